@@ -1,5 +1,6 @@
 // Veltrand: a square falls down a blue window; a red slider on the right sets its speed.
 // Opens the window, wires the callbacks and hands control to the toolkit's event loop.
+#include "animation.h"
 #include "scene.h"
 #include "toolkit.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     glutCreateWindow("Veltrand");
     setUpView();
     glutDisplayFunc(drawScene);
+    glutTimerFunc(tickMilliseconds, stepFall, 1);
     glutMainLoop();
     return 0;
 }
