@@ -1,6 +1,7 @@
 // Veltrand: a square falls down a blue window; a red slider on the right sets its speed.
 // Opens the window, wires the callbacks and hands control to the toolkit's event loop.
 #include "animation.h"
+#include "input.h"
 #include "scene.h"
 #include "toolkit.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
     glutCreateWindow("Veltrand");
     setUpView();
     glutDisplayFunc(drawScene);
+    glutMouseFunc(onMouseButton);
+    glutMotionFunc(onMouseMotion);
     glutTimerFunc(tickMilliseconds, stepFall, 1);
     glutMainLoop();
     return 0;

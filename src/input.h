@@ -1,0 +1,15 @@
+// The pointer callbacks of the speed slider.
+// Controls: drag the red bar with the left mouse button (higher is faster, at the very bottom the
+// square stops).
+#pragma once
+
+// True when the window point (x, y) lies on the slider bar, its border included.
+bool isInHandle(int x, int y);
+
+// Mouse callback: a left press on the bar starts a drag; any left release ends it.
+void onMouseButton(int button, int state, int x, int y);
+
+// Motion callback: while dragging, the bar's top edge follows the pointer's height and sets the
+// fall speed from it.
+void onMouseMotion(int x, int y);
+
