@@ -1,4 +1,4 @@
-// The speed slider. The pointer callbacks ask for no redraw: the next tick,
+// The speed slider and the colour keys. The pointer callbacks ask for no redraw: the next tick,
 // due within 30 ms, shows what they changed.
 #include "input.h"
 
@@ -35,4 +35,26 @@ void onMouseMotion(int, int y)
     handleY = static_cast<float>(y);
     const float height = static_cast<float>(windowHeight);
     fallSpeed = (height - handleY) * maxSpeed / height;
+}
+
+namespace {
+
+void paintSquare(float red, float green, float blue)
+{
+    squareRed = red;
+    squareGreen = green;
+    squareBlue = blue;
+}
+
+}  // namespace
+
+void onKey(unsigned char key, int, int)
+{
+    switch (key) {
+    case 'y': paintSquare(1.0f, 1.0f, 0.0f); break;
+    case 'g': paintSquare(0.0f, 1.0f, 0.0f); break;
+    case 'r': paintSquare(1.0f, 0.0f, 0.0f); break;
+    default: break;  // capitals and every other key leave the colour alone
+    }
+    glutPostRedisplay();
 }

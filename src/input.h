@@ -1,6 +1,6 @@
-// The pointer callbacks of the speed slider.
+// The pointer and keyboard callbacks: the speed slider and the colour keys.
 // Controls: drag the red bar with the left mouse button (higher is faster, at the very bottom the
-// square stops).
+// square stops); y, g and r paint the square yellow, green and red.
 #pragma once
 
 // True when the window point (x, y) lies on the slider bar, its border included.
@@ -13,3 +13,5 @@ void onMouseButton(int button, int state, int x, int y);
 // fall speed from it.
 void onMouseMotion(int x, int y);
 
+// Keyboard callback: y, g and r set the square's colour; every key asks for a redraw.
+void onKey(unsigned char key, int x, int y);

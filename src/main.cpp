@@ -1,4 +1,7 @@
-// Veltrand: a square falls down a blue window; a red slider on the right sets its speed.
+// Veltrand: a yellow square falls down a blue window and starts again at the top.
+//   drag the red bar on the right with the left button: higher is faster, at the bottom it stops
+//   y, g, r: paint the square yellow, green or red
+//   close the window to quit
 // Opens the window, wires the callbacks and hands control to the toolkit's event loop.
 #include "animation.h"
 #include "input.h"
@@ -16,6 +19,7 @@ int main(int argc, char** argv)
     glutDisplayFunc(drawScene);
     glutMouseFunc(onMouseButton);
     glutMotionFunc(onMouseMotion);
+    glutKeyboardFunc(onKey);
     glutTimerFunc(tickMilliseconds, stepFall, 1);
     glutMainLoop();
     return 0;
