@@ -1,0 +1,43 @@
+# Helpers for the scripts in this folder; sourced, not run.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build"
+script="scripts/$(basename "$0")"
+
+fail() {
+    echo "$script: $*" >&2
+    exit 1
+}
+
+# Installs the Debian packages of the list that are not installed yet; quiet when all are there.
+need_packages() {
+    local missing=()
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    quietly "installing ${missing[*]}" "${sudo[@]}" apt-get update -q
+    quietly "installing ${missing[*]}" env DEBIAN_FRONTEND=noninteractive \
+        "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# Runs a command with its output kept aside: shown only if it fails.
+quietly() {
+    local what=$1
+    shift
+    local log
+    log=$(mktemp)
+    if ! "$@" >"$log" 2>&1; then
+        cat "$log" >&2
+        rm -f "$log"
+        fail "$what failed"
+    fi
+    rm -f "$log"
+}
+
+# The packages that building the program needs.
+build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri)

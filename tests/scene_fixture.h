@@ -1,0 +1,39 @@
+// The fixture of the unit tests: every test starts from the program's initial scene state and an
+// empty call log, and can compare the whole state before and after a call.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+struct SceneState {
+    int windowWidth, windowHeight;
+    float squareX, squareY, squareSide;
+    float handleX, handleY, handleWidth, handleHeight;
+    float squareRed, squareGreen, squareBlue;
+    float maxSpeed, fallSpeed;
+    bool dragging;
+
+    bool operator==(const SceneState& other) const;
+};
+
+std::ostream& operator<<(std::ostream& out, const SceneState& state);
+
+// The program's scene state as it is now.
+SceneState currentScene();
+
+// Names a parameterised case after its "what" field.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& test) const
+    {
+        return test.param.what;
+    }
+};
+inline constexpr CaseName caseName;
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
