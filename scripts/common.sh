@@ -41,3 +41,24 @@ quietly() {
 
 # The packages that building the program needs.
 build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri)
+
+# The packages that the tests, and the virtual display, need on top.
+test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev)
+
+# Starts a private Xvfb on a display number of its own choosing, points DISPLAY at it and stops
+# it when the script exits.
+start_virtual_display() {
+    display_number_file=$(mktemp)
+    # -noreset: else the server resets when its last client leaves, dropping one that is connecting.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_number_file" 2>/dev/null &
+    virtual_display_pid=$!
+    trap 'kill "$virtual_display_pid" 2>/dev/null || true; rm -f "$display_number_file"' EXIT
+    local polls=0
+    until [ "$(wc -l <"$display_number_file")" -ge 1 ]; do
+        kill -0 "$virtual_display_pid" 2>/dev/null || fail "Xvfb did not start"
+        [ $polls -lt 3000 ] || fail "Xvfb did not report its display within 30 s"
+        sleep 0.01
+        polls=$((polls + 1))
+    done
+    export DISPLAY=":$(head -n 1 "$display_number_file")"
+}

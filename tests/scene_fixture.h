@@ -4,8 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include <ostream>
-#include <string>
 
 struct SceneState {
     int windowWidth, windowHeight;
@@ -22,16 +23,6 @@ std::ostream& operator<<(std::ostream& out, const SceneState& state);
 
 // The program's scene state as it is now.
 SceneState currentScene();
-
-// Names a parameterised case after its "what" field.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& test) const
-    {
-        return test.param.what;
-    }
-};
-inline constexpr CaseName caseName;
 
 class SceneTest : public ::testing::Test {
 protected:

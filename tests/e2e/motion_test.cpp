@@ -1,0 +1,189 @@
+// The fall and the slider as they show on screen: every speed is read off the painted frames.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <numeric>
+#include <sstream>
+
+#include "case_name.h"
+#include "x_harness.h"
+
+namespace {
+
+std::string listed(const std::vector<std::optional<int>>& tops)
+{
+    std::ostringstream text;
+    for (const std::optional<int>& top : tops) {
+        text << (top ? std::to_string(*top) : std::string("hidden")) << ' ';
+    }
+    return text.str();
+}
+
+// Checks the speed read off the frames of one second: most steps are single ticks (a busy
+// machine may hide a frame now and then), and single ticks average to the speed. A fractional
+// speed shows as steps of the two whole numbers around it.
+void expectSpeedOnScreen(Veltrand& program, float speed)
+{
+    const std::vector<std::optional<int>> tops = program.watchSquareTops(1s);
+    SCOPED_TRACE("tops seen: " + listed(tops));
+    if (speed == 0.0f) {
+        EXPECT_EQ(tops.size(), 1u) << "the square moved";
+        return;
+    }
+    const std::vector<int> steps = fallSteps(tops);
+    std::vector<int> singleTicks;
+    std::copy_if(steps.begin(), steps.end(), std::back_inserter(singleTicks), [speed](int step) {
+        return std::floor(speed) <= static_cast<float>(step) && static_cast<float>(step) <= std::ceil(speed);
+    });
+    ASSERT_GE(steps.size(), 15u);
+    EXPECT_GE(singleTicks.size() * 10, steps.size() * 8) << "too few steps of one tick at speed " << speed;
+    ASSERT_FALSE(singleTicks.empty());
+    const double mean = std::accumulate(singleTicks.begin(), singleTicks.end(), 0.0) / static_cast<double>(singleTicks.size());
+    EXPECT_NEAR(mean, speed, 0.25);
+}
+
+// Watches the bar for a while: it must stay where it is.
+void expectBarStaysAt(Veltrand& program, int top, Clock::duration duration)
+{
+    const auto deadline = Clock::now() + duration;
+    while (Clock::now() < deadline) {
+        const std::optional<Span> bar = program.bar();
+        if (top >= Veltrand::height || top <= -20) {
+            ASSERT_FALSE(bar.has_value()) << "the bar showed at row " << bar->top;
+        } else {
+            ASSERT_TRUE(bar.has_value()) << "the bar went out of sight";
+            ASSERT_EQ(bar->top, std::max(top, 0));
+        }
+    }
+}
+
+}  // namespace
+
+TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
+{
+    Veltrand program;
+    // 2 s is more than the 44 ticks that one pass from 50 to the wrap takes.
+    const std::vector<std::optional<int>> tops = program.watchSquareTops(2500ms);
+    SCOPED_TRACE("tops seen: " + listed(tops));
+
+    for (const std::optional<int>& top : tops) {
+        if (top) {
+            EXPECT_EQ(*top % 10, 0) << "a top of " << *top << " is not a whole number of 10 px ticks";
+        }
+    }
+    const std::vector<int> steps = fallSteps(tops);
+    ASSERT_GE(steps.size(), 30u);
+    EXPECT_EQ(median(steps), 10);
+    for (const int step : steps) {
+        // A frame can pass unseen on a busy machine; a step is still whole ticks of 10.
+        EXPECT_TRUE(step == 10 || step == 20 || step == 30) << "a step of " << step;
+    }
+
+    // The wrap: the last top before it is 470 (or 480, out of sight); the first after it is 10,
+    // with the whole square showing at once.
+    const auto wrap = std::adjacent_find(tops.begin(), tops.end(), [](const auto& before, const auto& after) {
+        return after && (!before || *after < *before);
+    });
+    ASSERT_NE(wrap, tops.end()) << "the square never came back to the top";
+    EXPECT_EQ(**(wrap + 1), 10);
+    if (*wrap) {
+        EXPECT_EQ(**wrap, 470);
+    }
+}
+
+struct DragCase {
+    const char* what;
+    int grabX, grabY;  // where the left button goes down, on the bar or its border
+    int toY;           // where the pointer is dragged to
+    float speed;       // the fall speed that follows, px per tick
+};
+
+class Drag : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(Drag, MovesTheBarToThePointerAndTheSquareAtTheMappedSpeed)
+{
+    Veltrand program;
+    program.moveTo(GetParam().grabX, GetParam().grabY);
+    program.press(1);
+    program.moveTo(GetParam().grabX, GetParam().toY);
+    program.waitForBarAt(GetParam().toY);
+    expectSpeedOnScreen(program, GetParam().speed);
+    program.release(1);
+    EXPECT_EQ(program.process().output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Mapping, Drag, ::testing::Values(
+    DragCase{"halfWay", 550, 10, 240, 5.0f},
+    DragCase{"quarterDown", 550, 10, 120, 7.5f},
+    DragCase{"aboveTheWindow", 550, 10, -48, 11.0f},
+    DragCase{"bottomEdgeStandsStill", 550, 10, 480, 0.0f},
+    DragCase{"belowTheWindowClimbs", 550, 10, 528, -1.0f},
+    DragCase{"grabbedByTopLeftBorder", 500, 0, 360, 2.5f},
+    DragCase{"grabbedByBottomRightBorder", 600, 20, 240, 5.0f}),
+    caseName);
+
+struct MissCase {
+    const char* what;
+    unsigned int button;
+    int x, y;
+};
+
+class Miss : public ::testing::TestWithParam<MissCase> {};
+
+TEST_P(Miss, MovesNothing)
+{
+    Veltrand program;
+    program.moveTo(GetParam().x, GetParam().y);
+    program.press(GetParam().button);
+    program.moveTo(GetParam().x, 240);
+    expectBarStaysAt(program, 0, 300ms);
+    program.release(GetParam().button);
+    expectSpeedOnScreen(program, 10.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, Miss, ::testing::Values(
+    MissCase{"leftBesideTheBar", 1, 499, 10},
+    MissCase{"leftJustBelowTheBar", 1, 550, 21},
+    MissCase{"middleOnTheBar", 2, 550, 10},
+    MissCase{"rightOnTheBar", 3, 550, 10}),
+    caseName);
+
+struct ReleaseCase {
+    const char* what;
+    int releasedAt;  // the bar's top edge when the button went up
+    bool reachable;  // whether a press on the window can still grab it
+};
+
+class Release : public ::testing::TestWithParam<ReleaseCase> {};
+
+TEST_P(Release, LeavesTheBarWithinReachOnlyWhileAnyOfItShowsInTheWindow)
+{
+    Veltrand program;
+    program.moveTo(550, 10);
+    program.press(1);
+    program.moveTo(550, GetParam().releasedAt);
+    program.waitForBarAt(GetParam().releasedAt);
+    program.release(1);
+
+    // Try to grab it again where it lies, or as near as the window allows.
+    const int grabY = std::clamp(GetParam().releasedAt, 0, Veltrand::height - 1);
+    program.moveTo(550, grabY);
+    program.press(1);
+    program.moveTo(550, 240);
+    if (GetParam().reachable) {
+        program.waitForBarAt(240);
+    } else {
+        expectBarStaysAt(program, GetParam().releasedAt, 300ms);
+    }
+    program.release(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, Release, ::testing::Values(
+    ReleaseCase{"lastVisibleRowAtTheBottom", 479, true},
+    ReleaseCase{"atTheBottomEdge", 480, false},
+    ReleaseCase{"lastVisibleRowAtTheTop", -19, true},
+    ReleaseCase{"allButTheTopRowAbove", -20, true},
+    ReleaseCase{"justAboveTheTop", -21, false}),
+    caseName);

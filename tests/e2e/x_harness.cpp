@@ -1,0 +1,453 @@
+// The end-to-end harness: processes, the private X server, pixel reads and XTest input.
+#include "x_harness.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) { throw std::runtime_error(message); }
+
+// X errors (a read from a window that has just gone, say) must not end the test process.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+std::vector<char*> pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> result;
+    for (std::string& text : strings) {
+        result.push_back(text.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+size_t environLength()
+{
+    size_t length = 0;
+    while (environ[length] != nullptr) {
+        ++length;
+    }
+    return length;
+}
+
+std::uint8_t channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0) {
+        return 0;
+    }
+    while ((mask & 1) == 0) {
+        mask >>= 1;
+        pixel >>= 1;
+    }
+    return static_cast<std::uint8_t>((pixel & mask) * 255 / mask);
+}
+
+}  // namespace
+
+bool Rgb::operator==(const Rgb& other) const
+{
+    return red == other.red && green == other.green && blue == other.blue;
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour)
+{
+    return out << "rgb(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
+}
+
+std::optional<Span> findSpan(const Image& column)
+{
+    int row = 0;
+    while (row < column.height && column.at(0, row) == blue) {
+        ++row;
+    }
+    if (row == column.height) {
+        return std::nullopt;
+    }
+    Span span{row, row, column.at(0, row)};
+    while (span.bottom + 1 < column.height && column.at(0, span.bottom + 1) == span.colour) {
+        ++span.bottom;
+    }
+    return span;
+}
+
+bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                 int inheritedFd)
+{
+    char path[] = "/tmp/veltrand-e2e-output-XXXXXX";
+    const int outputFd = mkstemp(path);
+    if (outputFd < 0) {
+        fail("cannot make a file for the output of " + argv.front());
+    }
+    outputPath_ = path;
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, outputFd);
+    if (inheritedFd >= 0) {
+        fcntl(inheritedFd, F_SETFD, 0);
+    }
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> variables = environment;
+    const int spawned = posix_spawn(&pid_, arguments.front().c_str(), &actions, nullptr,
+                                    pointers(arguments).data(), pointers(variables).data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(outputFd);
+    if (spawned != 0) {
+        fail("cannot start " + argv.front() + ": " + std::strerror(spawned));
+    }
+}
+
+Process::~Process()
+{
+    if (!status_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    unlink(outputPath_.c_str());
+}
+
+std::optional<int> Process::waitForExit(Clock::duration timeout)
+{
+    pollUntil([this] {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = status;
+        }
+        return status_.has_value();
+    }, timeout);
+    return status_;
+}
+
+std::string Process::output() const
+{
+    std::ifstream file(outputPath_, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+VirtualScreen::VirtualScreen()
+{
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        fail("cannot make a pipe for Xvfb");
+    }
+    // -noreset: without it the server resets whenever its last client leaves, and a program
+    // starting at that moment is dropped before it connects.
+    server_.emplace(std::vector<std::string>{XVFB_PROGRAM, "-displayfd", std::to_string(ready[1]), "-screen",
+                                             "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                    currentEnvironment(), ready[1]);
+    close(ready[1]);
+    name_ = ":" + readDisplayNumber(ready[0]);
+    close(ready[0]);
+
+    XSetErrorHandler(ignoreXError);
+    display_ = XOpenDisplay(name_.c_str());
+    if (display_ == nullptr) {
+        fail("cannot connect to Xvfb on " + name_);
+    }
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        fail("Xvfb on " + name_ + " has no XTEST extension");
+    }
+}
+
+std::string VirtualScreen::readDisplayNumber(int fd)
+{
+    std::string number;
+    const auto deadline = Clock::now() + 30s;
+    while (Clock::now() < deadline) {
+        pollfd readable{fd, POLLIN, 0};
+        if (poll(&readable, 1, 100) <= 0) {
+            continue;
+        }
+        char digit = 0;
+        if (read(fd, &digit, 1) != 1) {
+            fail("Xvfb ended before it was ready: " + server_->output());
+        }
+        if (digit == '\n') {
+            return number;
+        }
+        number += digit;
+    }
+    fail("Xvfb did not say its display number within 30 s");
+}
+
+VirtualScreen::~VirtualScreen()
+{
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+}
+
+std::vector<std::string> currentEnvironment() { return {environ, environ + environLength()}; }
+
+std::vector<std::string> environmentWithDisplay(const std::string& displayName)
+{
+    std::vector<std::string> environment = currentEnvironment();
+    environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                     [](const std::string& variable) { return variable.rfind("DISPLAY=", 0) == 0; }),
+                      environment.end());
+    environment.push_back("DISPLAY=" + displayName);
+    return environment;
+}
+
+std::string windowName(Display* display, Window window)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) {
+        return {};
+    }
+    std::string result = name;
+    XFree(name);
+    return result;
+}
+
+Window findWindow(Display* display, const std::string& name)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (windowName(display, children[i]) == name) {
+            found = children[i];
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+Image readImage(Display* display, Window window, int x, int y, int width, int height)
+{
+    XImage* image = XGetImage(display, window, x, y, static_cast<unsigned int>(width),
+                              static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    Image result{width, height, {}};
+    result.pixels.reserve(static_cast<size_t>(width * height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            result.pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                     channel(pixel, image->blue_mask)});
+        }
+    }
+    XDestroyImage(image);
+    return result;
+}
+
+void sendDeleteWindow(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+std::string programPath() { return VELTRAND_PROGRAM; }
+
+Veltrand::Veltrand(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv{programPath()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    process_.emplace(argv, environmentWithDisplay(screen_.name()));
+
+    const bool mapped = pollUntil([this] {
+        window_ = findWindow(display(), "Veltrand");
+        XWindowAttributes attributes{};
+        return !process_->running() ||
+               (window_ != 0 && XGetWindowAttributes(display(), window_, &attributes) != 0 &&
+                attributes.map_state == IsViewable);
+    }, 30s);
+    if (!process_->running()) {
+        fail("the program ended before its window showed: " + process_->output());
+    }
+    if (!mapped) {
+        fail("no mapped window named \"Veltrand\" within 30 s");
+    }
+    // The window is mapped before the first display callback runs: wait for painted pixels.
+    const bool painted = pollUntil([this] {
+        const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
+        if (column.pixels.empty() || std::find(column.pixels.begin(), column.pixels.end(), blue) == column.pixels.end()) {
+            return false;
+        }
+        firstSquare_ = findSpan(column);
+        return true;
+    }, 30s);
+    if (!painted) {
+        fail("the window showed no painted frame within 30 s");
+    }
+}
+
+void Veltrand::moveTo(int x, int y)
+{
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display(), window_, DefaultRootWindow(display()), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display(), DefaultScreen(display()), rootX, rootY, CurrentTime);
+    XSync(display(), False);
+}
+
+void Veltrand::press(unsigned int button)
+{
+    XTestFakeButtonEvent(display(), button, True, CurrentTime);
+    XSync(display(), False);
+}
+
+void Veltrand::release(unsigned int button)
+{
+    XTestFakeButtonEvent(display(), button, False, CurrentTime);
+    XSync(display(), False);
+}
+
+void Veltrand::typeKey(unsigned long keysym, bool shifted)
+{
+    const unsigned int shift = XKeysymToKeycode(display(), XK_Shift_L);
+    const unsigned int key = XKeysymToKeycode(display(), keysym);
+    if (shifted) {
+        XTestFakeKeyEvent(display(), shift, True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display(), key, True, CurrentTime);
+    XTestFakeKeyEvent(display(), key, False, CurrentTime);
+    if (shifted) {
+        XTestFakeKeyEvent(display(), shift, False, CurrentTime);
+    }
+    XSync(display(), False);
+}
+
+Image Veltrand::image() { return readImage(display(), window_, 0, 0, width, height); }
+
+std::optional<Span> Veltrand::square()
+{
+    return findSpan(readImage(display(), window_, squareColumn, 0, 1, height));
+}
+
+std::optional<Span> Veltrand::bar()
+{
+    return findSpan(readImage(display(), window_, barColumn, 0, 1, height));
+}
+
+void Veltrand::waitForBarAt(int top)
+{
+    const int visibleTop = std::max(top, 0);
+    const int visibleBottom = std::min(top + 19, height - 1);
+    std::optional<Span> seen;
+    const bool arrived = pollUntil([&] {
+        seen = bar();
+        if (visibleTop > visibleBottom) {
+            return !seen;
+        }
+        return seen && seen->top == visibleTop && seen->bottom == visibleBottom && seen->colour == red;
+    }, 5s);
+    if (!arrived) {
+        std::ostringstream message;
+        message << "the bar did not show with its top edge at " << top << " within 5 s; it shows ";
+        if (seen) {
+            message << "rows " << seen->top << " to " << seen->bottom << " in " << seen->colour;
+        } else {
+            message << "nowhere";
+        }
+        fail(message.str());
+    }
+}
+
+void Veltrand::waitForSquareColour(Rgb colour)
+{
+    std::optional<Span> seen;
+    if (!pollUntil([&] { return (seen = square()) && seen->colour == colour; }, 5s)) {
+        std::ostringstream message;
+        message << "the square did not turn " << colour << " within 5 s";
+        fail(message.str());
+    }
+}
+
+std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration duration)
+{
+    std::vector<std::optional<int>> tops;
+    const auto deadline = Clock::now() + duration;
+    while (Clock::now() < deadline) {
+        const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
+        if (column.pixels.empty()) {
+            fail("the window could not be read");
+        }
+        const std::optional<Span> seen = findSpan(column);
+        const std::optional<int> top = seen ? std::optional<int>(seen->top) : std::nullopt;
+        if (tops.empty() || tops.back() != top) {
+            tops.push_back(top);
+        }
+    }
+    return tops;
+}
+
+std::optional<int> Veltrand::close()
+{
+    sendDeleteWindow(display(), window_);
+    return process_->waitForExit(10s);
+}
+
+std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops)
+{
+    // No speed here exceeds 11 px a tick, so a jump of more than 100 is a wrap.
+    constexpr int largestStep = 100;
+    std::vector<int> steps;
+    for (size_t i = 1; i < tops.size(); ++i) {
+        if (tops[i - 1] && tops[i] && std::abs(*tops[i] - *tops[i - 1]) <= largestStep) {
+            steps.push_back(*tops[i] - *tops[i - 1]);
+        }
+    }
+    return steps;
+}
+
+int median(std::vector<int> values)
+{
+    if (values.empty()) {
+        fail("no values to take the median of");
+    }
+    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}

@@ -1,0 +1,158 @@
+// End-to-end harness: a private Xvfb, the real program on it, real XTest input and pixel reads.
+// Every wait polls until a generous deadline and fails the test with a message saying what it
+// was waiting for.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Rgb {
+    std::uint8_t red, green, blue;
+    bool operator==(const Rgb& other) const;
+    bool operator!=(const Rgb& other) const { return !(*this == other); }
+};
+std::ostream& operator<<(std::ostream& out, const Rgb& colour);
+
+inline constexpr Rgb black{0, 0, 0};
+inline constexpr Rgb blue{0, 0, 255};
+inline constexpr Rgb yellow{255, 255, 0};
+inline constexpr Rgb green{0, 255, 0};
+inline constexpr Rgb red{255, 0, 0};
+
+// Pixels of a window or a part of it, row by row.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+};
+
+// The rows of one pixel column that are not blue, both ends included, with their colour: the
+// first such run from the top, if there is one.
+struct Span {
+    int top, bottom;
+    Rgb colour;
+};
+std::optional<Span> findSpan(const Image& column);
+
+// Polls the condition every millisecond or so; false once the timeout has passed without it.
+bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout);
+
+// A child process with its standard output and standard error kept together in a file.
+class Process {
+public:
+    // inheritedFd, if not -1, stays open in the child under the same number.
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+            int inheritedFd = -1);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The wait status once it has ended; nullopt if it still runs when the timeout has passed.
+    std::optional<int> waitForExit(Clock::duration timeout);
+    bool running() { return !waitForExit(0s); }
+    std::string output() const;
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string outputPath_;
+};
+
+// Xvfb on a display number of its own choosing (-displayfd), with no window manager, and a
+// connection to it.
+class VirtualScreen {
+public:
+    VirtualScreen();
+    ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    const std::string& name() const { return name_; }  // for DISPLAY, e.g. ":3"
+    Display* display() const { return display_; }
+
+private:
+    std::string readDisplayNumber(int fd);
+
+    std::optional<Process> server_;
+    std::string name_;
+    Display* display_ = nullptr;
+};
+
+// The environment of this process, as it is and with DISPLAY set to the given name.
+std::vector<std::string> currentEnvironment();
+std::vector<std::string> environmentWithDisplay(const std::string& displayName);
+
+// The top-level window with that name, or 0 while there is none.
+Window findWindow(Display* display, const std::string& name);
+std::string windowName(Display* display, Window window);
+
+// The window's pixels in the rectangle; an empty image if the window is gone.
+Image readImage(Display* display, Window window, int x, int y, int width, int height);
+
+// Sends the window what a window manager sends when the user closes it: WM_DELETE_WINDOW.
+void sendDeleteWindow(Display* display, Window window);
+
+// The program built by this project, running on a private screen of its own.
+class Veltrand {
+public:
+    static constexpr int width = 640;
+    static constexpr int height = 480;
+    static constexpr int squareColumn = 250;  // passes through the square, never the bar
+    static constexpr int barColumn = 550;     // passes through the bar, never the square
+
+    // Starts the program and waits until its window is mapped and shows its first frame.
+    explicit Veltrand(const std::vector<std::string>& arguments = {});
+
+    Display* display() const { return screen_.display(); }
+    Window window() const { return window_; }
+    Process& process() { return *process_; }
+    // The square as the first frame seen showed it.
+    std::optional<Span> firstSquare() const { return firstSquare_; }
+
+    // Real input through XTest. Positions are window coordinates, and may lie outside it.
+    // Buttons: 1 left, 2 middle, 3 right.
+    void moveTo(int x, int y);
+    void press(unsigned int button);
+    void release(unsigned int button);
+    void typeKey(unsigned long keysym, bool shifted = false);
+
+    Image image();
+    std::optional<Span> square();
+    std::optional<Span> bar();
+
+    // Waits until the bar's top edge is at that height; at 480 or more, until no bar shows.
+    void waitForBarAt(int top);
+    // Waits until the square shows in that colour.
+    void waitForSquareColour(Rgb colour);
+
+    // The square's tops, each painted frame seen once, for the given time: nullopt while the
+    // square is wholly out of sight.
+    std::vector<std::optional<int>> watchSquareTops(Clock::duration duration);
+
+    // Closes the window as a window manager would; the program's wait status.
+    std::optional<int> close();
+
+private:
+    VirtualScreen screen_;
+    std::optional<Process> process_;
+    Window window_ = 0;
+    std::optional<Span> firstSquare_;
+};
+
+// The program's path, as the build configured it.
+std::string programPath();
+
+// The steps between successive visible tops, leaving out those across a wrap or an unseen frame.
+std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops);
+int median(std::vector<int> values);
