@@ -289,12 +289,17 @@ void sendDeleteWindow(Display* display, Window window)
     XSync(display, False);
 }
 
-std::string programPath() { return VELTRAND_PROGRAM; }
+std::string programPath()
+{
+    const char* chosen = std::getenv("VELTRAND_PROGRAM");
+    return chosen != nullptr && *chosen != '\0' ? chosen : VELTRAND_PROGRAM;
+}
 
 Veltrand::Veltrand(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv{programPath()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto started = Clock::now();
     process_.emplace(argv, environmentWithDisplay(screen_.name()));
 
     const bool mapped = pollUntil([this] {
@@ -311,11 +316,12 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
         fail("no mapped window named \"Veltrand\" within 30 s");
     }
     // The window is mapped before the first display callback runs: wait for painted pixels.
-    const bool painted = pollUntil([this] {
+    const bool painted = pollUntil([this, started] {
         const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
         if (column.pixels.empty() || std::find(column.pixels.begin(), column.pixels.end(), blue) == column.pixels.end()) {
             return false;
         }
+        firstPaint_ = Clock::now() - started;
         firstSquare_ = findSpan(column);
         return true;
     }, 30s);

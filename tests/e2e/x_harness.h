@@ -62,6 +62,7 @@ public:
     std::optional<int> waitForExit(Clock::duration timeout);
     bool running() { return !waitForExit(0s); }
     std::string output() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -80,6 +81,7 @@ public:
 
     const std::string& name() const { return name_; }  // for DISPLAY, e.g. ":3"
     Display* display() const { return display_; }
+    pid_t serverPid() const { return server_->pid(); }
 
 private:
     std::string readDisplayNumber(int fd);
@@ -115,10 +117,12 @@ public:
     explicit Veltrand(const std::vector<std::string>& arguments = {});
 
     Display* display() const { return screen_.display(); }
+    const VirtualScreen& screen() const { return screen_; }
     Window window() const { return window_; }
     Process& process() { return *process_; }
-    // The square as the first frame seen showed it.
+    // The square as the first frame seen showed it, and how long after the start that was.
     std::optional<Span> firstSquare() const { return firstSquare_; }
+    Clock::duration firstPaint() const { return firstPaint_; }
 
     // Real input through XTest. Positions are window coordinates, and may lie outside it.
     // Buttons: 1 left, 2 middle, 3 right.
@@ -148,9 +152,10 @@ private:
     std::optional<Process> process_;
     Window window_ = 0;
     std::optional<Span> firstSquare_;
+    Clock::duration firstPaint_{};
 };
 
-// The program's path, as the build configured it.
+// The program to test: $VELTRAND_PROGRAM if set, else the one this build made.
 std::string programPath();
 
 // The steps between successive visible tops, leaving out those across a wrap or an unseen frame.
