@@ -12,36 +12,25 @@
 
 namespace {
 
-struct Placement {
-    int x, y, width, height;
-};
-
-Placement placement(Display* display, Window window)
+void expectPlacedAsDesigned(Display* display, Window window)
 {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, window, &attributes);
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-    return {x, y, attributes.width, attributes.height};
-}
-
-void expectPlacedAsDesigned(Veltrand& program)
-{
-    const Placement seen = placement(program.display(), program.window());
+    const WindowPlacement seen = placementOf(display, window);
     EXPECT_EQ(seen.x, 50);
     EXPECT_EQ(seen.y, 100);
     EXPECT_EQ(seen.width, Veltrand::width);
     EXPECT_EQ(seen.height, Veltrand::height);
 }
 
-void expectClosesCleanly(Veltrand& program)
+void expectClosesCleanly(Display* display, Window window, Process& program)
 {
-    const std::optional<int> status = program.close();
+    sendDeleteWindow(display, window);
+    const std::optional<int> status = program.waitForExit(10s);
     ASSERT_TRUE(status.has_value()) << "still running 10 s after its window was closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    EXPECT_EQ(program.process().output(), "") << "the program must print nothing";
+    EXPECT_EQ(program.output(), "") << "the program must print nothing";
 }
+
+void expectClosesCleanly(Veltrand& program) { expectClosesCleanly(program.display(), program.window(), program.process()); }
 
 // Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
 std::string differencesFromScene(const Image& picture, int squareTop)
@@ -67,7 +56,7 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
 {
     Veltrand program;
     EXPECT_EQ(windowName(program.display(), program.window()), "Veltrand");
-    expectPlacedAsDesigned(program);
+    expectPlacedAsDesigned(program.display(), program.window());
 
     const std::optional<Span> first = program.firstSquare();
     ASSERT_TRUE(first.has_value()) << "the first frame shows no square";
@@ -115,30 +104,61 @@ TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
     expectClosesCleanly(program);
 }
 
+// What the toolkit makes of a command line: the program either runs as designed, whatever the
+// options asked for, or ends at once with the toolkit's message and a non-zero status.
+enum class Outcome { runs, refused };
+
 struct CommandLineCase {
     const char* what;
     std::vector<std::string> arguments;
+    Outcome outcome;
+    const char* message;  // what the toolkit's first line says when it refuses
 };
 
 class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(CommandLine, LeavesTheWindowAsDesigned)
+TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
 {
-    Veltrand program(GetParam().arguments);
-    expectPlacedAsDesigned(program);
-    expectClosesCleanly(program);
+    const CommandLineCase& line = GetParam();
+    VirtualScreen screen;
+    std::vector<std::string> argv{programPath()};
+    argv.insert(argv.end(), line.arguments.begin(), line.arguments.end());
+    Process program(argv, environmentWithDisplay(screen.name()));
+
+    const Window window = waitForWindowOrEnd(screen.display(), program);
+
+    if (line.outcome == Outcome::runs) {
+        ASSERT_NE(window, 0u) << "ended: " << program.output();
+        expectPlacedAsDesigned(screen.display(), window);
+        expectClosesCleanly(screen.display(), window, program);
+    } else {
+        const std::optional<int> status = program.waitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << "showed a window instead of refusing";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
+        const std::string output = program.output();
+        const std::string firstLine = output.substr(0, output.find('\n'));
+        EXPECT_EQ(firstLine.rfind("freeglut (", 0), 0u) << output;
+        EXPECT_NE(firstLine.find(line.message), std::string::npos) << output;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
-    CommandLineCase{"geometry", {"-geometry", "200x150+5+5"}},
-    CommandLineCase{"unknownArguments", {"--fast", "speed=3", "y"}}),
+    CommandLineCase{"unknownArguments", {"--fast", "speed=3", "y"}, Outcome::runs, ""},
+    CommandLineCase{"emptyArguments", {"", ""}, Outcome::runs, ""},
+    CommandLineCase{"hundredKilobyteArgument", {std::string(100 * 1024, 'v')}, Outcome::runs, ""},
+    CommandLineCase{"notUtf8", {"\xff\xfe\xc3\x28", "-\x80"}, Outcome::runs, ""},
+    CommandLineCase{"geometry", {"-geometry", "200x150+5+5"}, Outcome::runs, ""},
+    CommandLineCase{"geometryGarbage", {"-geometry", "abc"}, Outcome::runs, ""},
+    CommandLineCase{"geometryPositionOnly", {"-geometry", "+5+5"}, Outcome::runs, ""},
+    CommandLineCase{"geometryHuge", {"-geometry", "99999999999x99999999999+99999999999+99999999999"}, Outcome::runs, ""},
+    CommandLineCase{"gldebug", {"-gldebug"}, Outcome::runs, ""},
+    CommandLineCase{"sync", {"-sync"}, Outcome::runs, ""},
+    CommandLineCase{"iconic", {"-iconic"}, Outcome::runs, ""},  // no window manager to iconify it
+    CommandLineCase{"direct", {"-direct"}, Outcome::runs, ""},
+    CommandLineCase{"geometryWithoutValue", {"-geometry"}, Outcome::refused, "-geometry parameter must be followed"},
+    CommandLineCase{"displayWithoutValue", {"-display"}, Outcome::refused, "-display parameter must be followed"},
+    CommandLineCase{"displayThatDoesNotExist", {"-display", ":65000"}, Outcome::refused, "failed to open display ':65000'"},
+    // Xvfb offers no indirect context; Xlib's report of the failed request follows the line.
+    CommandLineCase{"indirect", {"-indirect"}, Outcome::refused, "Unable to create OpenGL 1.0 context"},
+    CommandLineCase{"directAndIndirect", {"-direct", "-indirect"}, Outcome::refused, "-direct and -indirect cannot be both specified"}),
     caseName);
-
-TEST(CommandLine, AMissingDisplayEndsWithTheToolkitsMessage)
-{
-    Process program({programPath(), "-display", ":65000"}, currentEnvironment());
-    const std::optional<int> status = program.waitForExit(10s);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after being given a display that does not exist";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
-    EXPECT_NE(program.output().find("failed to open display ':65000'"), std::string::npos) << program.output();
-}

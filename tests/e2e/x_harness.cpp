@@ -256,6 +256,35 @@ Window findWindow(Display* display, const std::string& name)
     return found;
 }
 
+Window waitForWindowOrEnd(Display* display, Process& program)
+{
+    Window window = 0;
+    const bool settled = pollUntil([&] {
+        if (!program.running()) {
+            window = 0;
+            return true;
+        }
+        window = findWindow(display, "Veltrand");
+        XWindowAttributes attributes{};
+        return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }, 30s);
+    if (!settled) {
+        fail("the program neither showed a mapped window named \"Veltrand\" nor ended within 30 s");
+    }
+    return window;
+}
+
+WindowPlacement placementOf(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
 Image readImage(Display* display, Window window, int x, int y, int width, int height)
 {
     XImage* image = XGetImage(display, window, x, y, static_cast<unsigned int>(width),
@@ -302,18 +331,9 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
     const auto started = Clock::now();
     process_.emplace(argv, environmentWithDisplay(screen_.name()));
 
-    const bool mapped = pollUntil([this] {
-        window_ = findWindow(display(), "Veltrand");
-        XWindowAttributes attributes{};
-        return !process_->running() ||
-               (window_ != 0 && XGetWindowAttributes(display(), window_, &attributes) != 0 &&
-                attributes.map_state == IsViewable);
-    }, 30s);
-    if (!process_->running()) {
+    window_ = waitForWindowOrEnd(display(), *process_);
+    if (window_ == 0) {
         fail("the program ended before its window showed: " + process_->output());
-    }
-    if (!mapped) {
-        fail("no mapped window named \"Veltrand\" within 30 s");
     }
     // The window is mapped before the first display callback runs: wait for painted pixels.
     const bool painted = pollUntil([this, started] {

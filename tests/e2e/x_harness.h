@@ -99,6 +99,16 @@ std::vector<std::string> environmentWithDisplay(const std::string& displayName);
 Window findWindow(Display* display, const std::string& name);
 std::string windowName(Display* display, Window window);
 
+// The program's mapped window, once it shows; 0 if the program ends first. Throws if neither
+// happens within 30 s.
+Window waitForWindowOrEnd(Display* display, Process& program);
+
+// Where the window is on the screen, and its size.
+struct WindowPlacement {
+    int x, y, width, height;
+};
+WindowPlacement placementOf(Display* display, Window window);
+
 // The window's pixels in the rectangle; an empty image if the window is gone.
 Image readImage(Display* display, Window window, int x, int y, int width, int height);
 
