@@ -1,9 +1,11 @@
-// Names a parameterised test case after its "what" field.
+// Names a parameterised test case after its "what" field, and prints it so in failure messages.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <utility>
 
 struct CaseName {
     template <typename Case>
@@ -13,3 +15,10 @@ struct CaseName {
     }
 };
 inline constexpr CaseName caseName;
+
+// Without this gtest prints a case as its raw bytes, padding included.
+template <typename Case, typename = decltype(std::declval<Case>().what)>
+std::ostream& operator<<(std::ostream& out, const Case& testCase)
+{
+    return out << testCase.what;
+}

@@ -18,6 +18,11 @@ struct HitCase {
     bool inside;
 };
 
+void PrintTo(const HitCase& hit, std::ostream* out)
+{
+    *out << "(" << hit.x << ", " << hit.y << ") with the bar's top at " << hit.barTop;
+}
+
 class HitTest : public SceneTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(HitTest, CountsTheBordersAsPartOfTheBar)
@@ -74,6 +79,11 @@ struct MotionCase {
     int x, y;
     float expectedSpeed;
 };
+
+void PrintTo(const MotionCase& motion, std::ostream* out)
+{
+    *out << "pointer at (" << motion.x << ", " << motion.y << ")";
+}
 
 class Motion : public SceneTest, public ::testing::WithParamInterface<MotionCase> {};
 
