@@ -43,7 +43,8 @@ quietly() {
 build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri)
 
 # The packages that the tests, and the virtual display, need on top.
-test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev)
+test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file
+    g++-mingw-w64-i686 binutils-mingw-w64-i686)
 
 # Starts a private Xvfb on a display number of its own choosing, points DISPLAY at it and stops
 # it when the script exits.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Builds the Debian package, checks its metadata and contents, and starts the program extracted
+# from it on a private Xvfb.  Usage: check_package.sh BUILD_DIR E2E_TESTS
+set -euo pipefail
+build=$1
+e2e_tests=$2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+problems=()
+
+(cd "$build" && cpack -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
+deb=$(find "$work/out" -maxdepth 1 -name 'veltrand_*.deb' | head -n 1)
+[ -n "$deb" ] || { echo "cpack made no veltrand package" >&2; exit 1; }
+
+info=$(dpkg-deb -I "$deb")
+field() { awk -v name="$1:" '$1 == name { $1 = ""; sub(/^ /, ""); print }' <<<"$info"; }
+[ "$(field Package)" = veltrand ] || problems+=("package name is '$(field Package)'")
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || problems+=("architecture is '$(field Architecture)'")
+depends=$(field Depends)
+# GL comes through GLVND: libOpenGL for the calls, libGLX for the window system.
+for library in libglut3.12 libglu1-mesa libopengl0 libglx0 libc6; do
+    grep -qE "(^|, )$library( |,|$)" <<<"$depends" || problems+=("Depends lacks $library: '$depends'")
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
+grep -qx './usr/bin/veltrand' <<<"$contents" || problems+=("no ./usr/bin/veltrand in the package")
+files=$(grep -v '/$' <<<"$contents" | tr '\n' ' ')
+[ "$files" = "./usr/bin/veltrand " ] || problems+=("the package holds more than the program: $files")
+
+dpkg-deb -x "$deb" "$work/root"
+VELTRAND_PROGRAM="$work/root/usr/bin/veltrand" "$e2e_tests" --gtest_brief=1 \
+    --gtest_filter='Window.OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero' >"$work/run.log" 2>&1 ||
+    problems+=("the packaged program did not start and paint as designed: $(cat "$work/run.log")")
+
+if [ ${#problems[@]} -gt 0 ]; then
+    printf '%s: %s\n' "$(basename "$deb")" "${problems[@]}" >&2
+    exit 1
+fi
