@@ -25,18 +25,39 @@ need_packages() {
         "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# Runs a command with its output kept aside: shown only if it fails.
+# Commands to run when the script exits, however it exits.
+cleanups=()
+run_cleanups() {
+    local cleanup
+    for cleanup in "${cleanups[@]}"; do
+        eval "$cleanup"
+    done
+}
+trap run_cleanups EXIT
+
+# The output of the last step run by quietly, kept until the script exits.
+step_output=$(mktemp)
+cleanups+=('rm -f "$step_output"')
+
+# Runs a command with its output kept aside in $step_output: shown whole if it fails; otherwise
+# only its compiler warnings are shown.
 quietly() {
     local what=$1
     shift
-    local log
-    log=$(mktemp)
-    if ! "$@" >"$log" 2>&1; then
-        cat "$log" >&2
-        rm -f "$log"
+    if ! "$@" >"$step_output" 2>&1; then
+        cat "$step_output" >&2
         fail "$what failed"
     fi
-    rm -f "$log"
+    grep -A3 'warning:' "$step_output" >&2 || true
+}
+
+# Configures the Release build in build/, with or without the tests (ON or OFF), and builds the
+# targets named.
+build_release() {
+    local testing=$1
+    shift
+    quietly "configuring" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing"
+    quietly "building" cmake --build "$build" --target "$@" --parallel
 }
 
 # The packages that building the program needs.
@@ -53,7 +74,7 @@ start_virtual_display() {
     # -noreset: else the server resets when its last client leaves, dropping one that is connecting.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_number_file" 2>/dev/null &
     virtual_display_pid=$!
-    trap 'kill "$virtual_display_pid" 2>/dev/null || true; rm -f "$display_number_file"' EXIT
+    cleanups+=('kill "$virtual_display_pid" 2>/dev/null || true; rm -f "$display_number_file"')
     local polls=0
     until [ "$(wc -l <"$display_number_file")" -ge 1 ]; do
         kill -0 "$virtual_display_pid" 2>/dev/null || fail "Xvfb did not start"
