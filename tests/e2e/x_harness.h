@@ -24,7 +24,6 @@ struct Rgb {
 };
 std::ostream& operator<<(std::ostream& out, const Rgb& colour);
 
-inline constexpr Rgb black{0, 0, 0};
 inline constexpr Rgb blue{0, 0, 255};
 inline constexpr Rgb yellow{255, 255, 0};
 inline constexpr Rgb green{0, 255, 0};
