@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iomanip>
@@ -199,6 +200,12 @@ int main(int argc, char** argv)
         std::cerr << "veltrand_soak: the soak must last at least " << warmUpSeconds + 20 << " s\n";
         return 2;
     }
+
+    // The program inherits this: freed memory at the top of the heap goes back to the system at
+    // once, so resident memory follows the memory in use rather than the graphics driver's
+    // high-water mark, which otherwise rises in steps of half a megabyte now and then. Memory
+    // still in use, leaked or not, is counted as before.
+    setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=65536:glibc.malloc.top_pad=0", 0);
 
     try {
         Veltrand program;
