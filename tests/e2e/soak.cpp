@@ -210,15 +210,11 @@ int main(int argc, char** argv)
     try {
         Veltrand program;
         Storm storm{program, std::mt19937_64(seed), {}, dragsBeyondWindow};
-        {
-            int x = 0, y = 0;
-            Window child = 0;
-            XTranslateCoordinates(program.display(), program.window(), DefaultRootWindow(program.display()), 0, 0, &x, &y, &child);
-            storm.originX = x;
-            storm.originY = y;
-            storm.screenWidth = DisplayWidth(program.display(), DefaultScreen(program.display()));
-            storm.screenHeight = DisplayHeight(program.display(), DefaultScreen(program.display()));
-        }
+        const WindowPlacement placed = placementOf(program.display(), program.window());
+        storm.originX = placed.x;
+        storm.originY = placed.y;
+        storm.screenWidth = DisplayWidth(program.display(), DefaultScreen(program.display()));
+        storm.screenHeight = DisplayHeight(program.display(), DefaultScreen(program.display()));
 
         const pid_t pid = program.process().pid();
         std::vector<std::pair<double, double>> memory;
