@@ -49,6 +49,9 @@ std::vector<double> tickPeriods(Veltrand& program, Clock::duration duration)
     std::optional<Clock::time_point> lastChange;
     const auto deadline = Clock::now() + duration;
     while (Clock::now() < deadline) {
+        // Sixty looks a tick: enough to time each frame to half a millisecond, few enough to
+        // leave the X server to the program.
+        std::this_thread::sleep_for(500us);
         const std::optional<Span> square = program.square();
         const std::optional<int> top = square ? std::optional<int>(square->top) : std::nullopt;
         if (top == lastTop) {
