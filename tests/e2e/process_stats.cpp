@@ -1,10 +1,9 @@
-// Reads /proc/PID/stat and /proc/PID/status.
+// Reads /proc/PID/task/*/schedstat and /proc/PID/status.
 #include "process_stats.h"
 
-#include <unistd.h>
+#include <dirent.h>
 
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -25,24 +24,26 @@ long statusField(pid_t pid, const std::string& name)
 
 double cpuSeconds(pid_t pid)
 {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    // The command name in parentheses may hold spaces: the fields that count follow its ')'.
-    const size_t nameEnd = stat.rfind(')');
-    if (nameEnd == std::string::npos) {
-        throw std::runtime_error("cannot read the CPU time of process " + std::to_string(pid));
+    // Each thread's schedstat starts with its time on a CPU in nanoseconds: finer than the
+    // clock ticks of /proc/PID/stat, which a few seconds of a quiet program would round off.
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (directory == nullptr) {
+        throw std::runtime_error("cannot read the threads of process " + std::to_string(pid));
     }
-    std::istringstream fields(stat.substr(nameEnd + 2));
-    std::string field;
-    unsigned long long userTicks = 0, systemTicks = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) {
-            userTicks = std::stoull(field);
-        } else if (number == 15) {
-            systemTicks = std::stoull(field);
+    unsigned long long nanoseconds = 0;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+        unsigned long long onCpu = 0;
+        if (schedstat >> onCpu) {
+            nanoseconds += onCpu;
         }
     }
-    return static_cast<double>(userTicks + systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    closedir(directory);
+    return static_cast<double>(nanoseconds) / 1e9;
 }
 
 long residentKiB(pid_t pid) { return statusField(pid, "VmRSS"); }
