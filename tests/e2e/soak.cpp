@@ -129,6 +129,22 @@ struct Storm {
     }
 };
 
+// The lowest sample of each stretch of the given length, at the stretch's middle. The graphics
+// driver's memory rises and falls by a few pages from frame to frame; a leak raises the floor.
+std::vector<std::pair<double, double>> floors(const std::vector<std::pair<double, double>>& samples, double stretch)
+{
+    std::vector<std::pair<double, double>> lowest;
+    for (const auto& [t, m] : samples) {
+        const double middle = (std::floor(t / stretch) + 0.5) * stretch;
+        if (lowest.empty() || lowest.back().first != middle) {
+            lowest.emplace_back(middle, m);
+        } else {
+            lowest.back().second = std::min(lowest.back().second, m);
+        }
+    }
+    return lowest;
+}
+
 // Least-squares slope of the samples (KiB per minute).
 double slopePerMinute(const std::vector<std::pair<double, double>>& samples)
 {
@@ -192,9 +208,11 @@ int main(int argc, char** argv)
     }
     std::cout << "seed " << seed << std::endl;
 
-    // Memory is sampled once a second; the first ten seconds are warm-up, and a soak shorter
-    // than the warm-up plus twenty samples could not tell a slope.
+    // Memory is sampled once a second; the first ten seconds are warm-up, and the slope is
+    // fitted to the lowest sample of each five seconds, so a soak shorter than the warm-up and
+    // four such stretches could not tell one.
     constexpr double warmUpSeconds = 10;
+    constexpr double floorStretchSeconds = 5;
     constexpr double slopeBoundKiBPerMinute = 64;
     if (!(seconds >= warmUpSeconds + 20)) {
         std::cerr << "veltrand_soak: the soak must last at least " << warmUpSeconds + 20 << " s\n";
@@ -284,11 +302,12 @@ int main(int argc, char** argv)
             std::cout << "note    the bar is out of reach (top edge at " << expected.barTop << ")\n";
         }
 
-        const double slope = slopePerMinute(memory);
+        const std::vector<std::pair<double, double>> lowest = floors(memory, floorStretchSeconds);
+        const double slope = slopePerMinute(lowest);
         check(std::abs(slope) <= slopeBoundKiBPerMinute,
               "resident memory is flat after warm-up: " + number(slope) + " KiB/min (bound " +
-                  number(slopeBoundKiBPerMinute) + "), from " + number(memory.front().second) + " to " +
-                  number(memory.back().second) + " KiB");
+                  number(slopeBoundKiBPerMinute) + "), lowest of each 5 s from " +
+                  number(lowest.front().second) + " to " + number(lowest.back().second) + " KiB");
         check(program.process().output().empty(), "the program printed nothing");
         const std::optional<int> status = program.close();
         check(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0, "closing the window ends it with status 0");
