@@ -52,8 +52,7 @@ std::vector<double> tickPeriods(Veltrand& program, Clock::duration duration)
         // Sixty looks a tick: enough to time each frame to half a millisecond, few enough to
         // leave the X server to the program.
         std::this_thread::sleep_for(500us);
-        const std::optional<Span> square = program.square();
-        const std::optional<int> top = square ? std::optional<int>(square->top) : std::nullopt;
+        const std::optional<int> top = program.squareTop();
         if (top == lastTop) {
             continue;
         }

@@ -432,17 +432,22 @@ void Veltrand::waitForSquareColour(Rgb colour)
     }
 }
 
+std::optional<int> Veltrand::squareTop()
+{
+    const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
+    if (column.pixels.empty()) {
+        fail("the window could not be read");
+    }
+    const std::optional<Span> seen = findSpan(column);
+    return seen ? std::optional<int>(seen->top) : std::nullopt;
+}
+
 std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration duration)
 {
     std::vector<std::optional<int>> tops;
     const auto deadline = Clock::now() + duration;
     while (Clock::now() < deadline) {
-        const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
-        if (column.pixels.empty()) {
-            fail("the window could not be read");
-        }
-        const std::optional<Span> seen = findSpan(column);
-        const std::optional<int> top = seen ? std::optional<int>(seen->top) : std::nullopt;
+        const std::optional<int> top = squareTop();
         if (tops.empty() || tops.back() != top) {
             tops.push_back(top);
         }

@@ -149,6 +149,9 @@ public:
     // Waits until the square shows in that colour.
     void waitForSquareColour(Rgb colour);
 
+    // The square's top edge as the window shows it now; nullopt while it is wholly out of sight.
+    std::optional<int> squareTop();
+
     // The square's tops, each painted frame seen once, for the given time: nullopt while the
     // square is wholly out of sight.
     std::vector<std::optional<int>> watchSquareTops(Clock::duration duration);
