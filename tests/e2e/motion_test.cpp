@@ -50,12 +50,8 @@ void expectBarStaysAt(Veltrand& program, int top, Clock::duration duration)
     const auto deadline = Clock::now() + duration;
     while (Clock::now() < deadline) {
         const std::optional<Span> bar = program.bar();
-        if (top >= Veltrand::height || top <= -20) {
-            ASSERT_FALSE(bar.has_value()) << "the bar showed at row " << bar->top;
-        } else {
-            ASSERT_TRUE(bar.has_value()) << "the bar went out of sight";
-            ASSERT_EQ(bar->top, std::max(top, 0));
-        }
+        ASSERT_TRUE(isBarAt(bar, top)) << "the bar left its place at " << top << ": it shows "
+                                       << (bar ? "from row " + std::to_string(bar->top) : std::string("nowhere"));
     }
 }
 

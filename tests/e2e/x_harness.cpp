@@ -398,18 +398,20 @@ std::optional<Span> Veltrand::bar()
     return findSpan(readImage(display(), window_, barColumn, 0, 1, height));
 }
 
-void Veltrand::waitForBarAt(int top)
+bool isBarAt(const std::optional<Span>& seen, int top)
 {
     const int visibleTop = std::max(top, 0);
-    const int visibleBottom = std::min(top + 19, height - 1);
+    const int visibleBottom = std::min(top + 19, Veltrand::height - 1);
+    if (visibleTop > visibleBottom) {
+        return !seen;
+    }
+    return seen && seen->top == visibleTop && seen->bottom == visibleBottom && seen->colour == red;
+}
+
+void Veltrand::waitForBarAt(int top)
+{
     std::optional<Span> seen;
-    const bool arrived = pollUntil([&] {
-        seen = bar();
-        if (visibleTop > visibleBottom) {
-            return !seen;
-        }
-        return seen && seen->top == visibleTop && seen->bottom == visibleBottom && seen->colour == red;
-    }, 5s);
+    const bool arrived = pollUntil([&] { return isBarAt(seen = bar(), top); }, 5s);
     if (!arrived) {
         std::ostringstream message;
         message << "the bar did not show with its top edge at " << top << " within 5 s; it shows ";

@@ -167,6 +167,10 @@ private:
     Clock::duration firstPaint_{};
 };
 
+// Whether the bar column shows the 20-row red bar with its top edge at that height, as much of
+// it as lies inside the window, or nothing when none of it does.
+bool isBarAt(const std::optional<Span>& seen, int top);
+
 // The program to test: $VELTRAND_PROGRAM if set, else the one this build made.
 std::string programPath();
 
