@@ -63,9 +63,22 @@ build_release() {
 # The packages that building the program needs.
 build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri)
 
+# The packages that the Windows builds need: the cross compilers, and what fetches and unpacks
+# freeglut's Debian source package.
+windows_packages=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
+    binutils-mingw-w64-x86-64 dpkg-dev xz-utils)
+
 # The packages that the tests, and the virtual display, need on top.
-test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file
-    g++-mingw-w64-i686 binutils-mingw-w64-i686)
+test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file unzip
+    wine64 "${windows_packages[@]}")
+
+# Configures and builds one preset.
+build_preset() {
+    local preset=$1
+    shift
+    quietly "configuring the $preset build" cmake --preset "$preset" "$@"
+    quietly "building the $preset build" cmake --build --preset "$preset" --parallel
+}
 
 # Starts a private Xvfb on a display number of its own choosing, points DISPLAY at it and stops
 # it when the script exits.

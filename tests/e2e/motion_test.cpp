@@ -107,7 +107,7 @@ TEST_P(Drag, MovesTheBarToThePointerAndTheSquareAtTheMappedSpeed)
     program.waitForBarAt(GetParam().toY);
     expectSpeedOnScreen(program, GetParam().speed);
     program.release(1);
-    EXPECT_EQ(program.process().output(), "");
+    EXPECT_EQ(programOutput(program.process()), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Mapping, Drag, ::testing::Values(

@@ -15,10 +15,11 @@ namespace {
 void expectPlacedAsDesigned(Display* display, Window window)
 {
     const WindowPlacement seen = placementOf(display, window);
-    EXPECT_EQ(seen.x, 50);
-    EXPECT_EQ(seen.y, 100);
-    EXPECT_EQ(seen.width, Veltrand::width);
-    EXPECT_EQ(seen.height, Veltrand::height);
+    const WindowPlacement designed = designedPlacement();
+    EXPECT_EQ(seen.x, designed.x);
+    EXPECT_EQ(seen.y, designed.y);
+    EXPECT_EQ(seen.width, designed.width);
+    EXPECT_EQ(seen.height, designed.height);
 }
 
 void expectClosesCleanly(Display* display, Window window, Process& program)
@@ -27,7 +28,7 @@ void expectClosesCleanly(Display* display, Window window, Process& program)
     const std::optional<int> status = program.waitForExit(10s);
     ASSERT_TRUE(status.has_value()) << "still running 10 s after its window was closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    EXPECT_EQ(program.output(), "") << "the program must print nothing";
+    EXPECT_EQ(programOutput(program), "") << "the program must print nothing";
 }
 
 void expectClosesCleanly(Veltrand& program) { expectClosesCleanly(program.display(), program.window(), program.process()); }
@@ -105,13 +106,16 @@ TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
 }
 
 // What the toolkit makes of a command line: the program either runs as designed, whatever the
-// options asked for, or ends at once with the toolkit's message and a non-zero status.
-enum class Outcome { runs, refused };
+// options asked for, or ends at once with the toolkit's message and a non-zero status. On
+// Windows a command line holds at most 32767 characters: a longer one never starts the program,
+// and the system (here Wine) ends the attempt with a non-zero status and no message.
+enum class Outcome { runs, refused, notStarted, x11Only };
 
 struct CommandLineCase {
     const char* what;
     std::vector<std::string> arguments;
-    Outcome outcome;
+    Outcome onX11;
+    Outcome onWindows;
     const char* message;  // what the toolkit's first line says when it refuses
 };
 
@@ -120,17 +124,24 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
 {
     const CommandLineCase& line = GetParam();
+    const Outcome outcome = underWine() ? line.onWindows : line.onX11;
+    if (outcome == Outcome::x11Only) {
+        GTEST_SKIP() << "an option of the toolkit's X11 side";
+    }
     VirtualScreen screen;
-    std::vector<std::string> argv{programPath()};
-    argv.insert(argv.end(), line.arguments.begin(), line.arguments.end());
-    Process program(argv, environmentWithDisplay(screen.name()));
+    Process program(programCommand(line.arguments), environmentWithDisplay(screen.name()));
 
     const Window window = waitForWindowOrEnd(screen.display(), program);
 
-    if (line.outcome == Outcome::runs) {
+    if (outcome == Outcome::runs) {
         ASSERT_NE(window, 0u) << "ended: " << program.output();
         expectPlacedAsDesigned(screen.display(), window);
         expectClosesCleanly(screen.display(), window, program);
+    } else if (outcome == Outcome::notStarted) {
+        const std::optional<int> status = program.waitForExit(10s);
+        ASSERT_TRUE(status.has_value()) << "showed a window";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
+        EXPECT_EQ(program.output(), "");
     } else {
         const std::optional<int> status = program.waitForExit(10s);
         ASSERT_TRUE(status.has_value()) << "showed a window instead of refusing";
@@ -143,22 +154,23 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
-    CommandLineCase{"unknownArguments", {"--fast", "speed=3", "y"}, Outcome::runs, ""},
-    CommandLineCase{"emptyArguments", {"", ""}, Outcome::runs, ""},
-    CommandLineCase{"hundredKilobyteArgument", {std::string(100 * 1024, 'v')}, Outcome::runs, ""},
-    CommandLineCase{"notUtf8", {"\xff\xfe\xc3\x28", "-\x80"}, Outcome::runs, ""},
-    CommandLineCase{"geometry", {"-geometry", "200x150+5+5"}, Outcome::runs, ""},
-    CommandLineCase{"geometryGarbage", {"-geometry", "abc"}, Outcome::runs, ""},
-    CommandLineCase{"geometryPositionOnly", {"-geometry", "+5+5"}, Outcome::runs, ""},
-    CommandLineCase{"geometryHuge", {"-geometry", "99999999999x99999999999+99999999999+99999999999"}, Outcome::runs, ""},
-    CommandLineCase{"gldebug", {"-gldebug"}, Outcome::runs, ""},
-    CommandLineCase{"sync", {"-sync"}, Outcome::runs, ""},
-    CommandLineCase{"iconic", {"-iconic"}, Outcome::runs, ""},  // no window manager to iconify it
-    CommandLineCase{"direct", {"-direct"}, Outcome::runs, ""},
-    CommandLineCase{"geometryWithoutValue", {"-geometry"}, Outcome::refused, "-geometry parameter must be followed"},
-    CommandLineCase{"displayWithoutValue", {"-display"}, Outcome::refused, "-display parameter must be followed"},
-    CommandLineCase{"displayThatDoesNotExist", {"-display", ":65000"}, Outcome::refused, "failed to open display ':65000'"},
+    CommandLineCase{"unknownArguments", {"--fast", "speed=3", "y"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"emptyArguments", {"", ""}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"thirtyKilobyteArgument", {std::string(30 * 1024, 'v')}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"hundredKilobyteArgument", {std::string(100 * 1024, 'v')}, Outcome::runs, Outcome::notStarted, ""},
+    CommandLineCase{"notUtf8", {"\xff\xfe\xc3\x28", "-\x80"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"geometry", {"-geometry", "200x150+5+5"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"geometryGarbage", {"-geometry", "abc"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"geometryPositionOnly", {"-geometry", "+5+5"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"geometryHuge", {"-geometry", "99999999999x99999999999+99999999999+99999999999"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"gldebug", {"-gldebug"}, Outcome::runs, Outcome::runs, ""},
+    CommandLineCase{"sync", {"-sync"}, Outcome::runs, Outcome::x11Only, ""},
+    CommandLineCase{"iconic", {"-iconic"}, Outcome::runs, Outcome::x11Only, ""},  // no window manager to iconify it
+    CommandLineCase{"direct", {"-direct"}, Outcome::runs, Outcome::x11Only, ""},
+    CommandLineCase{"geometryWithoutValue", {"-geometry"}, Outcome::refused, Outcome::refused, "-geometry parameter must be followed"},
+    CommandLineCase{"displayWithoutValue", {"-display"}, Outcome::refused, Outcome::x11Only, "-display parameter must be followed"},
+    CommandLineCase{"displayThatDoesNotExist", {"-display", ":65000"}, Outcome::refused, Outcome::x11Only, "failed to open display ':65000'"},
     // Xvfb offers no indirect context; Xlib's report of the failed request follows the line.
-    CommandLineCase{"indirect", {"-indirect"}, Outcome::refused, "Unable to create OpenGL 1.0 context"},
-    CommandLineCase{"directAndIndirect", {"-direct", "-indirect"}, Outcome::refused, "-direct and -indirect cannot be both specified"}),
+    CommandLineCase{"indirect", {"-indirect"}, Outcome::refused, Outcome::x11Only, "Unable to create OpenGL 1.0 context"},
+    CommandLineCase{"directAndIndirect", {"-direct", "-indirect"}, Outcome::refused, Outcome::x11Only, "-direct and -indirect cannot be both specified"}),
     caseName);

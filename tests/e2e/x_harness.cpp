@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -324,12 +325,43 @@ std::string programPath()
     return chosen != nullptr && *chosen != '\0' ? chosen : VELTRAND_PROGRAM;
 }
 
+bool underWine()
+{
+    const char* wine = std::getenv("VELTRAND_WINE");
+    return wine != nullptr && *wine != '\0';
+}
+
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> command{underWine() ? std::getenv("VELTRAND_WINE") : programPath()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
+WindowPlacement designedPlacement()
+{
+    if (underWine()) {
+        return {54, 123, Veltrand::width, Veltrand::height};
+    }
+    return {50, 100, Veltrand::width, Veltrand::height};
+}
+
+std::string programOutput(const Process& program)
+{
+    const std::string output = program.output();
+    if (!underWine()) {
+        return output;
+    }
+    static const std::regex wineNotice(
+        "^freeglut \\([^)\r\n]*\\): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\r?\n"
+        "This is quite likely caused by a bad '-display' parameter\r?\n");
+    return std::regex_replace(output, wineNotice, "", std::regex_constants::format_first_only);
+}
+
 Veltrand::Veltrand(const std::vector<std::string>& arguments)
 {
-    std::vector<std::string> argv{programPath()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
     const auto started = Clock::now();
-    process_.emplace(argv, environmentWithDisplay(screen_.name()));
+    process_.emplace(programCommand(arguments), environmentWithDisplay(screen_.name()));
 
     window_ = waitForWindowOrEnd(display(), *process_);
     if (window_ == 0) {

@@ -174,6 +174,23 @@ bool isBarAt(const std::optional<Span>& seen, int top);
 // The program to test: $VELTRAND_PROGRAM if set, else the one this build made.
 std::string programPath();
 
+// Whether the program under test is the Windows build under Wine: $VELTRAND_WINE then names a
+// command that runs it so, with the arguments it is given.
+bool underWine();
+
+// The command line that starts the program under test with these arguments.
+std::vector<std::string> programCommand(const std::vector<std::string>& arguments);
+
+// Where the window's client area shows on the screen. The program asks for (50, 100); on
+// Windows that places the window's outer frame, and Wine with no window manager puts the client
+// area inside it, 4 px right and 23 px down.
+WindowPlacement designedPlacement();
+
+// What the program printed, less the toolkit's notice that only Wine brings about: freeglut
+// reads DISPLAY on Windows too, and Wine hands the X display's name to the Windows process,
+// where it names no display device. Exactly those two lines, first, are taken out.
+std::string programOutput(const Process& program);
+
 // The steps between successive visible tops, leaving out those across a wrap or an unseen frame.
 std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops);
 int median(std::vector<int> values);

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Checks a Windows release zip: one folder with the program, its README and the licences; the
+# program a console executable for the zip's processor that calls GLUT through the entry points
+# that take the run-time's exit; and every DLL that it or a DLL beside it imports either in the
+# zip, exporting each name imported from it, or one that every Windows has.
+# Usage: check_zip.sh ZIP OBJDUMP
+set -euo pipefail
+zip=$1
+objdump=$2
+
+case "$zip" in
+*-win32.zip) format=pei-i386 ;;
+*-win64.zip) format=pei-x86-64 ;;
+*) echo "$zip: not named for win32 or win64" >&2; exit 1 ;;
+esac
+folder=$(basename "$zip" .zip)
+system_dlls=" advapi32.dll gdi32.dll glu32.dll kernel32.dll msvcrt.dll opengl32.dll user32.dll winmm.dll "
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+problems=()
+
+unzip -q "$zip" -d "$work"
+[ "$(ls "$work")" = "$folder" ] || problems+=("does not unpack into the one folder $folder: $(ls "$work" | tr '\n' ' ')")
+files=$(cd "$work/$folder" 2>/dev/null && find . -type f ! -iname '*.dll' | sort | tr '\n' ' ')
+[ "$files" = "./LICENSE-freeglut.txt ./LICENSE.txt ./README.txt ./veltrand.exe " ] ||
+    problems+=("holds [$files] besides its DLLs, expected the program, README.txt and the two licences")
+
+exe="$work/$folder/veltrand.exe"
+headers=$("$objdump" -p "$exe" 2>&1) || headers=""
+grep -q "file format $format" <<<"$headers" || problems+=("veltrand.exe is not of format $format")
+grep -qE '^Subsystem[[:space:]]+00000003[[:space:]]+\(Windows CUI\)' <<<"$headers" ||
+    problems+=("veltrand.exe is not a console-subsystem program")
+
+# "dll name" for every name that a PE file imports, the DLL's name in lower case.
+imports_of() {
+    "$objdump" -p "$1" | awk '
+        /DLL Name:/ { dll = tolower($3); next }
+        dll != "" && /^[[:space:]]*$/ { dll = ""; next }
+        dll != "" && $1 ~ /^[0-9a-f]+$/ && NF == 3 { print dll, $3 }
+    ' | sort -u
+}
+# The names that a DLL exports, one a line.
+exports_of() {
+    "$objdump" -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
+        sed -nE 's/^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+//p' | sort -u
+}
+
+# The GLUT names that the program calls, each without its __stdcall argument size.
+program_imports=$(imports_of "$exe")
+glut_names=$(awk '$1 ~ /freeglut/ { sub(/@[0-9]+$/, "", $2); print $2 }' <<<"$program_imports" | sort | tr '\n' ' ')
+[ "$glut_names" = "__glutCreateWindowWithExit __glutInitWithExit glutDisplayFunc glutInitDisplayMode glutInitWindowPosition glutInitWindowSize glutKeyboardFunc glutMainLoop glutMotionFunc glutMouseFunc glutPostRedisplay glutSwapBuffers glutTimerFunc " ] ||
+    problems+=("veltrand.exe calls GLUT as [$glut_names]")
+
+# What each PE file of the zip imports: from the system, or from a DLL of the zip that exports it.
+for pe in "$work/$folder"/*.exe "$work/$folder"/*.dll; do
+    [ -f "$pe" ] || continue
+    while read -r dll name; do
+        [[ "$system_dlls" == *" $dll "* ]] && continue
+        provider=$(find "$work/$folder" -maxdepth 1 -iname "$dll" | head -n 1)
+        if [ -z "$provider" ]; then
+            problems+=("$(basename "$pe") imports $dll, which is neither in the zip nor in every Windows")
+        elif ! grep -qxF "$name" <<<"$(exports_of "$provider")"; then
+            problems+=("$(basename "$pe") imports $name from $dll, which does not export it")
+        fi
+    done < <(imports_of "$pe")
+done
+
+if [ ${#problems[@]} -gt 0 ]; then
+    printf '%s\n' "${problems[@]}" | awk -v zip="$(basename "$zip")" '!seen[$0]++ { print zip ": " $0 }' >&2
+    exit 1
+fi
