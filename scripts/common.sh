@@ -68,9 +68,21 @@ build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-d
 windows_packages=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64
     binutils-mingw-w64-x86-64 dpkg-dev xz-utils)
 
-# The packages that the tests, and the virtual display, need on top.
+# The packages that the web build needs: Emscripten runs its JavaScript tools on node, with
+# Debian's acorn (node and npm come with the machine).
+web_packages=(emscripten node-acorn)
+
+# The packages that the tests, and the virtual display, need on top; the web tests' own npm
+# packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file unzip
-    wine64 "${windows_packages[@]}")
+    wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium)
+
+# Installs the web tests' npm packages as the lock file pins them, once.
+need_web_test_modules() {
+    local modules="$root/tests/web"
+    [ "$modules/node_modules/.package-lock.json" -nt "$modules/package-lock.json" ] && return 0
+    quietly "installing the web tests' npm packages" npm ci --prefix "$modules" --no-audit --no-fund
+}
 
 # Configures and builds one preset.
 build_preset() {

@@ -1,0 +1,13 @@
+# The web page: the program compiled to WebAssembly, with the web layer's glRectf, beside its
+# page at the top of the build tree, and a zip of the three that any static web server can serve.
+target_sources(veltrand PRIVATE platform/web_rect.cpp)
+set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS ${web_motion_library})
+
+set(web_script veltrand.js)
+configure_file(platform/web_index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/veltrand.js ${CMAKE_BINARY_DIR}/veltrand.wasm
+        DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME veltrand-${PROJECT_VERSION}-web)
+include(CPack)

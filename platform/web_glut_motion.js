@@ -1,0 +1,23 @@
+// Pointer motion for the web build. Emscripten 3.1.6's GLUT hands the motion callbacks the
+// position before the move instead of the one after it, so a dragged bar ends one event behind
+// the pointer. This handler takes the place of GLUT's own, before glutInit registers it, and
+// hands on the new position, as the desktop toolkits do. The program's glutMotionFunc brings it in.
+mergeInto(LibraryManager.library, {
+  glutMotionFunc__deps: ['$webPointerMotion'],
+  $webPointerMotion__deps: ['$GLUT', '$Browser'],
+  $webPointerMotion__postset: 'GLUT.onMousemove = webPointerMotion;',
+  $webPointerMotion: function(event) {
+    var lastX = Browser.mouseX;
+    var lastY = Browser.mouseY;
+    Browser.calculateMouseEvent(event);
+    if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
+
+    var callback = GLUT.buttons != 0 ? GLUT.motionFunc
+                 : event.target == Module['canvas'] ? GLUT.passiveMotionFunc : null;
+    if (callback) {
+      event.preventDefault();
+      GLUT.saveModifiers(event);
+      {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
+    }
+  },
+});

@@ -1,0 +1,212 @@
+// End-to-end harness for the web page: a local static server, Debian's Chromium driven through
+// puppeteer-core with real mouse and keyboard input over the DevTools protocol, pixels read from
+// screenshots of the canvas, and a recorder inside the page that notes each 30 ms tick and what
+// each painted frame shows.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { extname, join, normalize } from 'node:path';
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+export const webRoot = process.env.VELTRAND_WEB_ROOT;
+export const width = 640;
+export const height = 480;
+export const squareColumn = 250; // passes through the square, never the bar
+export const barColumn = 550; // passes through the bar, never the square
+
+export const blue = [0, 0, 255];
+export const yellow = [255, 255, 0];
+export const green = [0, 255, 0];
+export const red = [255, 0, 0];
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+
+// Serves the built page from 127.0.0.1 on a free port; each response waits delayMs first.
+export async function startServer({ delayMs = 0 } = {}) {
+  const server = createServer(async (request, response) => {
+    const path = new URL(request.url, 'http://127.0.0.1').pathname;
+    const file = normalize(join(webRoot, path === '/' ? 'index.html' : path));
+    await new Promise((resolve) => setTimeout(resolve, delayMs));
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+      response.end(body);
+    } catch {
+      response.writeHead(404);
+      response.end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+export async function launchBrowser() {
+  return puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    defaultViewport: { width: 1024, height: 768 },
+    args: [
+      '--no-sandbox',
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+}
+
+// Runs in the page before its scripts: counts the program's 30 ms ticks with the page's own
+// clock, and after each painted frame notes the tick count and the square's and the bar's
+// column as the GL drawing buffer holds them.
+function installRecorder() {
+  const recorder = { ticks: [], frames: [] };
+  window.veltrandRecorder = recorder;
+  const setTimeoutOfPage = window.setTimeout;
+  window.setTimeout = (callback, delay, ...rest) =>
+    setTimeoutOfPage(
+      (...args) => {
+        if (delay === 30) recorder.ticks.push(performance.now());
+        return callback(...args);
+      },
+      delay,
+      ...rest,
+    );
+  const column = (gl, x) => {
+    const pixels = new Uint8Array(480 * 4);
+    gl.readPixels(x, 0, 1, 480, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    let top = null;
+    let colour = null;
+    for (let y = 0; y < 480 && top === null; ++y) {
+      const row = (479 - y) * 4; // GL rows count from the bottom
+      if (pixels[row] !== 0 || pixels[row + 1] !== 0 || pixels[row + 2] !== 255) {
+        top = y;
+        colour = [pixels[row], pixels[row + 1], pixels[row + 2]];
+      }
+    }
+    return { top, colour };
+  };
+  const requestAnimationFrameOfPage = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) =>
+    requestAnimationFrameOfPage((time) => {
+      callback(time);
+      const gl = window.Module && window.Module.ctx;
+      const corner = new Uint8Array(4);
+      if (gl) gl.readPixels(10, 10, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, corner);
+      // Only frames that the program painted: a frame it did not paint reads back cleared.
+      if (gl && corner[2] === 255) {
+        recorder.frames.push({ ticks: recorder.ticks.length, square: column(gl, 250), bar: column(gl, 550) });
+      }
+    });
+}
+
+// A fresh page showing the program: waits for its first painted frame. Collects what would show
+// as errors in the console, and every address the page asked for.
+export async function openPage(browser, url) {
+  const page = await browser.newPage();
+  const problems = [];
+  const requests = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('request', (request) => requests.push(request.url()));
+  await page.evaluateOnNewDocument(installRecorder);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
+  const canvas = await page.$('canvas');
+  const box = await canvas.boundingBox();
+  return { page, canvas, box, problems, requests };
+}
+
+// The canvas as the page shows it: a screenshot decoded into rows of [r, g, b].
+export async function screenshot(view) {
+  const png = PNG.sync.read(await view.canvas.screenshot({ type: 'png' }));
+  return {
+    width: png.width,
+    height: png.height,
+    at(x, y) {
+      const i = (y * png.width + x) * 4;
+      return [png.data[i], png.data[i + 1], png.data[i + 2]];
+    },
+  };
+}
+
+// The first run of rows that are not blue in one column of a picture.
+export function span(picture, x) {
+  let y = 0;
+  while (y < picture.height && same(picture.at(x, y), blue)) ++y;
+  if (y === picture.height) return null;
+  const colour = picture.at(x, y);
+  let bottom = y;
+  while (bottom + 1 < picture.height && same(picture.at(x, bottom + 1), colour)) ++bottom;
+  return { top: y, bottom, colour };
+}
+
+export function same(a, b) {
+  return a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+}
+
+// Real pointer input at canvas coordinates, which may lie outside the canvas.
+export async function moveTo(view, x, y, steps = 1) {
+  await view.page.mouse.move(view.box.x + x, view.box.y + y, { steps });
+}
+
+export async function press(view, button = 'left') {
+  await view.page.mouse.down({ button });
+}
+
+export async function release(view, button = 'left') {
+  await view.page.mouse.up({ button });
+}
+
+// Polls the canvas until the check holds for a screenshot; throws with the last one's account.
+export async function waitForPicture(view, check, what, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  let seen = '';
+  for (;;) {
+    const picture = await screenshot(view);
+    const result = check(picture);
+    if (result === true) return picture;
+    seen = result;
+    if (Date.now() > deadline) throw new Error(`${what} did not show within ${timeoutMs} ms: ${seen}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
+// Whether the bar column shows the 20-row red bar with its top edge at that height, as much of it
+// as lies inside the canvas, or nothing when none of it does; else what it shows.
+export function barAt(picture, top) {
+  const seen = span(picture, barColumn);
+  const visibleTop = Math.max(top, 0);
+  const visibleBottom = Math.min(top + 19, height - 1);
+  if (visibleTop > visibleBottom) return seen === null || `the bar shows at rows ${seen.top}..${seen.bottom}`;
+  if (seen && seen.top === visibleTop && seen.bottom === visibleBottom && same(seen.colour, red)) return true;
+  return seen ? `the bar shows at rows ${seen.top}..${seen.bottom} in ${seen.colour}` : 'no bar shows';
+}
+
+export async function recorded(view) {
+  return view.page.evaluate(() => ({ ticks: window.veltrandRecorder.ticks, frames: window.veltrandRecorder.frames }));
+}
+
+// The fall speed over the frames painted in the next duration: the distance the square's top
+// moved divided by the ticks that ran meanwhile, over the longest stretch without a wrap.
+export async function speedOver(view, durationMs) {
+  const start = (await recorded(view)).frames.length;
+  await new Promise((resolve) => setTimeout(resolve, durationMs));
+  const frames = (await recorded(view)).frames.slice(start).filter((frame) => frame.square.top !== null);
+  let best = null;
+  let first = 0;
+  for (let i = 1; i <= frames.length; ++i) {
+    const wrapped = i < frames.length && Math.abs(frames[i].square.top - frames[i - 1].square.top) > 100;
+    if (i === frames.length || wrapped) {
+      const ticks = frames[i - 1].ticks - frames[first].ticks;
+      if (ticks > 0 && (best === null || ticks > best.ticks)) {
+        best = { ticks, distance: frames[i - 1].square.top - frames[first].square.top };
+      }
+      first = i;
+    }
+  }
+  return best === null ? 0 : best.distance / best.ticks;
+}

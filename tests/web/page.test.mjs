@@ -1,0 +1,236 @@
+// The program in its web page, in a real browser: the first picture, the fall and its ticks, the
+// slider, the keys, and the page itself. Each test opens a fresh page.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  barAt, blue, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
+  screenshot, span, speedOver, squareColumn, startServer, waitForPicture, width, yellow,
+} from './harness.mjs';
+
+let browser;
+let server;
+const views = [];
+
+before(async () => {
+  browser = await launchBrowser();
+  server = await startServer();
+});
+
+after(async () => {
+  for (const view of views) {
+    assert.deepEqual(view.problems, [], 'the console showed errors');
+    assert.deepEqual(view.requests.filter((url) => !url.startsWith(server.url)), [], 'the page asked another host');
+  }
+  await browser?.close();
+  server?.close();
+});
+
+async function freshPage(url = server.url) {
+  const view = await openPage(browser, url);
+  views.push(view);
+  return view;
+}
+
+// Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
+function differencesFromScene(picture, squareTop, squareColour = yellow) {
+  const differences = [];
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const inSquare = x >= 200 && x < 300 && y >= squareTop && y < squareTop + 100;
+      const inBar = x >= 500 && x < 600 && y < 20;
+      const expected = inSquare ? squareColour : inBar ? red : blue;
+      if (!same(picture.at(x, y), expected)) differences.push(`(${x}, ${y}) is ${picture.at(x, y)}`);
+    }
+  }
+  return differences.slice(0, 5);
+}
+
+describe('the page', () => {
+  test('shows the 640 by 480 canvas unscaled, one line of controls, and fits at 1024x768', async () => {
+    const { page, box } = await freshPage();
+    assert.equal(await page.title(), 'Veltrand');
+    assert.deepEqual([box.width, box.height], [width, height]);
+    const layout = await page.evaluate(() => {
+      const canvas = document.querySelector('canvas');
+      const line = document.querySelector('p');
+      return {
+        pixels: [canvas.width, canvas.height],
+        scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
+        lineHeight: line.getBoundingClientRect().height,
+        fontSize: parseFloat(getComputedStyle(line).lineHeight) || parseFloat(getComputedStyle(line).fontSize) * 1.3,
+        elements: [...document.body.querySelectorAll('*')].map((element) => element.tagName).join(' '),
+        external: [...document.querySelectorAll('[src], link[href]')].map((e) => e.src || e.href).filter((a) => !a.startsWith(location.origin) && !a.startsWith('data:')),
+      };
+    });
+    assert.deepEqual(layout.pixels, [width, height], 'the canvas is drawn at another size and scaled');
+    assert.equal(layout.scrolls, false, 'the page scrolls at 1024x768');
+    assert.ok(layout.lineHeight <= layout.fontSize * 1.1, `the controls take ${layout.lineHeight} px, more than one line`);
+    assert.equal(layout.elements, 'MAIN CANVAS P SCRIPT SCRIPT');
+    assert.deepEqual(layout.external, []);
+  });
+
+  test('paints the first picture exactly: blue, the yellow square at x 200..299, the bar at 500..599 x 0..19', async () => {
+    const view = await freshPage();
+    const { frames } = await recorded(view);
+    assert.ok([50, 60].includes(frames[0].square.top), `the first frame shows the square at ${frames[0].square.top}`);
+    const picture = await screenshot(view);
+    const square = span(picture, squareColumn);
+    assert.ok(square, 'no square shows');
+    assert.deepEqual(differencesFromScene(picture, square.top), []);
+  });
+
+  test('keeps its context menu closed on the canvas', async () => {
+    const view = await freshPage();
+    const shown = await view.page.evaluate(() => {
+      const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+      return document.querySelector('canvas').dispatchEvent(event);
+    });
+    assert.equal(shown, false, 'the context menu event was not cancelled');
+  });
+});
+
+describe('the fall', () => {
+  test('moves 10 px a tick at full speed and wraps from 480 to 10', async () => {
+    const view = await freshPage();
+    await new Promise((resolve) => setTimeout(resolve, 2000)); // more than the 44 ticks of one pass
+    const { frames } = await recorded(view);
+    const tops = frames.map((frame) => frame.square.top);
+    for (let i = 1; i < frames.length; ++i) {
+      const ticks = frames[i].ticks - frames[i - 1].ticks;
+      const [before, after] = [tops[i - 1], tops[i]];
+      if (before === null || after === null || ticks === 0) continue;
+      if (after < before) {
+        assert.equal(after, 10, `after the wrap the square shows at ${after}`);
+        assert.ok(before === 470 && ticks === 2 || before + 10 * ticks - 480 === after, `wrap from ${before} to ${after} in ${ticks} ticks`);
+      } else {
+        assert.equal(after - before, 10 * ticks, `${ticks} ticks moved the square from ${before} to ${after}`);
+      }
+    }
+    assert.ok(tops.includes(10), `the square never came back to the top: ${tops.join(' ')}`);
+    assert.ok(tops.includes(null), 'the square was never out of sight at 480');
+  });
+
+  test('ticks every 30 ms: the median period over 5 s is at most 30.5 ms', async () => {
+    const view = await freshPage();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    const { ticks } = await recorded(view);
+    const periods = ticks.slice(1).map((time, i) => time - ticks[i]).sort((a, b) => a - b);
+    assert.ok(periods.length >= 150, `only ${periods.length + 1} ticks in 5 s`);
+    const median = periods[Math.floor(periods.length / 2)];
+    assert.ok(median >= 30 && median <= 30.5, `median tick period ${median.toFixed(2)} ms`);
+  });
+});
+
+describe('the slider', () => {
+  const drags = [
+    { what: 'half way', toY: 240, speed: 5 },
+    { what: 'a quarter down', toY: 120, speed: 7.5 },
+    { what: 'to the bottom edge, standing still', toY: 480, speed: 0 },
+    { what: 'below the canvas, climbing', toY: 528, speed: -1 },
+    { what: 'above the canvas, faster', toY: -12, speed: 10.25 },
+  ];
+  for (const { what, toY, speed } of drags) {
+    test(`a drag ${what} leaves the bar at ${toY} where the pointer was released and sets speed ${speed}`, async () => {
+      const view = await freshPage();
+      await moveTo(view, 550, 10);
+      await press(view);
+      await moveTo(view, 550, toY, 8);
+      await release(view);
+      await waitForPicture(view, (picture) => barAt(picture, toY), `the bar at ${toY}`);
+      const measured = await speedOver(view, 1000);
+      assert.ok(Math.abs(measured - speed) <= 0.1, `the square falls ${measured} px a tick`);
+    });
+  }
+
+  const misses = [
+    { what: 'a left press beside the bar', x: 499, y: 10, button: 'left' },
+    { what: 'a left press just below the bar', x: 550, y: 21, button: 'left' },
+    { what: 'the middle button on the bar', x: 550, y: 10, button: 'middle' },
+    { what: 'the right button on the bar', x: 550, y: 10, button: 'right' },
+  ];
+  for (const { what, x, y, button } of misses) {
+    test(`${what} moves nothing`, async () => {
+      const view = await freshPage();
+      await moveTo(view, x, y);
+      await press(view, button);
+      await moveTo(view, x, 240, 8);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      assert.equal(barAt(await screenshot(view), 0), true);
+      await release(view, button);
+      assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
+    });
+  }
+
+  test('a button released outside the page ends the drag: the bar stays where it was left', async () => {
+    const view = await freshPage();
+    await moveTo(view, 550, 10);
+    await press(view);
+    await moveTo(view, 550, 100, 4);
+    await view.page.mouse.move(1500, 900, { steps: 4 });
+    await release(view);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    const left = span(await screenshot(view), 550);
+    await moveTo(view, 550, 300, 4);
+    await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.deepEqual(span(await screenshot(view), 550), left, 'the bar followed the pointer after the button went up');
+  });
+});
+
+describe('the keys', () => {
+  test('y, g and r paint the square; capitals and other keys change nothing, and need no click first', async () => {
+    const view = await freshPage();
+    const presses = [
+      { key: 'g', colour: green }, { key: 'r', colour: red }, { key: 'y', colour: yellow },
+      { key: 'g', colour: green }, { key: 'Y', shift: true, colour: green }, { key: 'R', shift: true, colour: green },
+      { key: 'Escape', colour: green }, { key: 'y', colour: yellow },
+    ];
+    for (const { key, shift, colour } of presses) {
+      if (shift) await view.page.keyboard.down('Shift');
+      await view.page.keyboard.press(key);
+      if (shift) await view.page.keyboard.up('Shift');
+      await waitForPicture(view, (picture) => {
+        const square = span(picture, squareColumn);
+        return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+      }, `the square in ${colour} after ${key}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const square = span(await screenshot(view), squareColumn);
+      assert.ok(!square || same(square.colour, colour), `after ${key} the square turned ${square?.colour}`);
+    }
+  });
+
+  test('a key held down, repeating, keeps its colour and the page working', async () => {
+    const view = await freshPage();
+    await view.page.keyboard.down('g');
+    for (let repeat = 0; repeat < 30; ++repeat) await view.page.keyboard.down('g');
+    await view.page.keyboard.up('g');
+    await waitForPicture(view, (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green', 'green');
+    assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
+  });
+});
+
+describe('the page under strain', () => {
+  test('opened from a slow server, it still starts and falls', async () => {
+    const slow = await startServer({ delayMs: 1500 });
+    try {
+      const view = await openPage(browser, slow.url);
+      assert.deepEqual(view.problems, []);
+      assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
+      await view.page.close();
+    } finally {
+      slow.close();
+    }
+  });
+
+  test('in a second tab, each page runs and takes the keys of its own', async () => {
+    const first = await freshPage();
+    const second = await freshPage();
+    await second.page.bringToFront();
+    await second.page.keyboard.press('r');
+    await waitForPicture(second, (picture) => same(span(picture, squareColumn)?.colour ?? blue, red) || 'not red', 'red in the second tab');
+    await first.page.bringToFront();
+    await first.page.keyboard.press('g');
+    await waitForPicture(first, (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green', 'green in the first tab');
+    assert.ok(Math.abs((await speedOver(first, 500)) - 10) <= 0.1);
+  });
+});
