@@ -61,7 +61,7 @@ build_release() {
 }
 
 # The packages that building the program needs.
-build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri)
+build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev libxi-dev)
 
 # The packages that the Windows builds need: the cross compilers, and what fetches and unpacks
 # freeglut's Debian source package.
@@ -75,6 +75,7 @@ web_packages=(emscripten node-acorn)
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file unzip
+    lintian desktop-file-utils appstream
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium)
 
 # Installs the web tests' npm packages as the lock file pins them, once.

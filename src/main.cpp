@@ -7,6 +7,7 @@
 #include "input.h"
 #include "scene.h"
 #include "toolkit.h"
+#include "window_system.h"
 
 int main(int argc, char** argv)
 {
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     glutInitWindowPosition(50, 100);
     glutInitWindowSize(windowWidth, windowHeight);
     glutCreateWindow("Veltrand");
+    adaptToWindowSystem();
     setUpView();
     glutDisplayFunc(drawScene);
     glutMouseFunc(onMouseButton);

@@ -100,6 +100,8 @@ int glutCreateWindow(const char* title)
     return 1;
 }
 
+void adaptToWindowSystem() { record("adaptToWindowSystem"); }
+
 void glutDisplayFunc(void (*callback)()) { record("glutDisplayFunc", callback); }
 void glutMouseFunc(void (*callback)(int, int, int, int)) { record("glutMouseFunc", callback); }
 void glutMotionFunc(void (*callback)(int, int)) { record("glutMotionFunc", callback); }

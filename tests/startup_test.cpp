@@ -79,6 +79,7 @@ TEST(Startup, OpensTheWindowSetsUpTheViewWiresTheCallbacksAndEntersTheLoop)
         "glutInitWindowPosition(50, 100)",
         "glutInitWindowSize(640, 480)",
         "glutCreateWindow(\"Veltrand\")",
+        "adaptToWindowSystem()",
         "glClearColor(0, 0, 1, 0)",
         "glMatrixMode(GL_PROJECTION)",
         "gluOrtho2D(0, 640, 480, 0)",

@@ -1,15 +1,12 @@
 // veltrand_soak: drives the real program with a seeded random storm of XTest input for minutes,
 // then checks that it is alive, still answers, has not grown, printed nothing, and closes cleanly.
-// Usage: veltrand_soak [--minutes N | --seconds N] [--seed S] [--drags-beyond-window]
+// Usage: veltrand_soak [--minutes N | --seconds N] [--seed S]
 //
 // Presses happen only with the pointer inside the window, so every button and motion event the
 // storm makes goes to the program or to no one, and the soak can follow what the program must
 // have made of it: where the bar is, whether it is held, and the square's colour.
-//
-// While a button is held the pointer stays inside the window too, unless --drags-beyond-window
-// is given: freeglut 3.4 leaks a little memory (its XInput2 handler keeps the event data) each
-// time the pointer crosses the window's edge with a button held, and the memory check is meant
-// for the program. The end-to-end tests drag beyond the window instead.
+// While a button is held the pointer goes anywhere on the screen, beyond the window too, as
+// drags of the bar do.
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
@@ -54,7 +51,6 @@ struct Storm {
     Veltrand& program;
     std::mt19937_64 random;
     Expected expected;
-    bool dragsBeyondWindow = false;
     int pointerX = 320, pointerY = 240;  // window coordinates, as the screen clamps them
     int originX = 0, originY = 0, screenWidth = 0, screenHeight = 0;
 
@@ -62,10 +58,6 @@ struct Storm {
 
     void move(int x, int y)
     {
-        if (expected.anyButtonHeld() && !dragsBeyondWindow) {
-            x = std::clamp(x, 0, Veltrand::width - 1);
-            y = std::clamp(y, 0, Veltrand::height - 1);
-        }
         pointerX = std::clamp(x, -originX, screenWidth - 1 - originX);
         pointerY = std::clamp(y, -originY, screenHeight - 1 - originY);
         program.moveTo(pointerX, pointerY);
@@ -191,18 +183,15 @@ int main(int argc, char** argv)
 {
     double seconds = 600;
     unsigned long long seed = std::random_device{}();
-    bool dragsBeyondWindow = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--minutes") == 0 && i + 1 < argc) {
             seconds = 60 * std::atof(argv[++i]);
         } else if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc) {
             seconds = std::atof(argv[++i]);
-        } else if (std::strcmp(argv[i], "--drags-beyond-window") == 0) {
-            dragsBeyondWindow = true;
         } else if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
             seed = std::stoull(argv[++i]);
         } else {
-            std::cerr << "usage: veltrand_soak [--minutes N | --seconds N] [--seed S] [--drags-beyond-window]\n";
+            std::cerr << "usage: veltrand_soak [--minutes N | --seconds N] [--seed S]\n";
             return 2;
         }
     }
@@ -227,7 +216,7 @@ int main(int argc, char** argv)
 
     try {
         Veltrand program;
-        Storm storm{program, std::mt19937_64(seed), {}, dragsBeyondWindow};
+        Storm storm{program, std::mt19937_64(seed), {}};
         const WindowPlacement placed = placementOf(program.display(), program.window());
         storm.originX = placed.x;
         storm.originY = placed.y;

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package, checks its metadata and contents, and starts the program extracted
+# Builds the Debian package, checks its metadata and contents against lintian, the desktop entry
+# and AppStream validators and the list of files it must hold, and starts the program extracted
 # from it on a private Xvfb.  Usage: check_package.sh BUILD_DIR E2E_TESTS
 set -euo pipefail
 build=$1
@@ -23,17 +24,25 @@ for library in libglut3.12 libglu1-mesa libopengl0 libglx0 libc6; do
     grep -qE "(^|, )$library( |,|$)" <<<"$depends" || problems+=("Depends lacks $library: '$depends'")
 done
 
-contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
-grep -qx './usr/bin/veltrand' <<<"$contents" || problems+=("no ./usr/bin/veltrand in the package")
-files=$(grep -v '/$' <<<"$contents" | tr '\n' ' ')
-[ "$files" = "./usr/bin/veltrand " ] || problems+=("the package holds more than the program: $files")
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $NF }' | sort | tr '\n' ' ')
+expected="./usr/bin/veltrand ./usr/share/applications/veltrand.desktop ./usr/share/doc/veltrand/changelog.gz \
+./usr/share/doc/veltrand/copyright ./usr/share/icons/hicolor/scalable/apps/veltrand.svg \
+./usr/share/man/man1/veltrand.1.gz ./usr/share/metainfo/invalid.veltrand.Veltrand.metainfo.xml "
+[ "$files" = "$expected" ] || problems+=("the package holds [$files], expected [$expected]")
+
+lintian --allow-root --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    problems+=("lintian: $(tr '\n' ' ' <"$work/lintian.log")")
 
 dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/veltrand.desktop" >"$work/desktop.log" 2>&1 ||
+    problems+=("desktop-file-validate: $(tr '\n' ' ' <"$work/desktop.log")")
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/"*.metainfo.xml >"$work/appstream.log" 2>&1 ||
+    problems+=("appstreamcli: $(tr '\n' ' ' <"$work/appstream.log")")
 VELTRAND_PROGRAM="$work/root/usr/bin/veltrand" "$e2e_tests" --gtest_brief=1 \
     --gtest_filter='Window.OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero' >"$work/run.log" 2>&1 ||
     problems+=("the packaged program did not start and paint as designed: $(cat "$work/run.log")")
 
 if [ ${#problems[@]} -gt 0 ]; then
-    printf '%s: %s\n' "$(basename "$deb")" "${problems[@]}" >&2
+    printf "$(basename "$deb"): %s\n" "${problems[@]}" >&2
     exit 1
 fi

@@ -1,0 +1,71 @@
+// Drags beyond the window, which the slider is made for: thousands of them, leaving at every edge
+// and corner, fast and slow, some released outside, must neither grow the program nor leave the
+// bar stuck.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "process_stats.h"
+#include "x_harness.h"
+
+namespace {
+
+struct Exit {
+    int x, y;           // where the pointer goes outside the window, in window coordinates
+    bool releaseThere;  // whether the button goes up out there
+};
+
+// Each exit releases only where the bar's top ends within reach (10), so that the next drag
+// can grab it again at the same place.
+constexpr Exit exits[] = {
+    {550, -40, false}, {700, 10, true}, {550, 560, false}, {-60, 10, true},
+    {-60, -40, false}, {700, -40, false}, {700, 560, false}, {-60, 560, false},
+};
+
+// One drag: grab the bar at the top, go out through the exit in one jump or in a few steps, and
+// come back, so that the bar's top ends at 10.
+void dragOutAndBack(Veltrand& program, const Exit& exit, int steps)
+{
+    program.moveTo(550, 15);
+    program.press(1);
+    for (int step = 1; step <= steps; ++step) {
+        program.moveTo(550 + (exit.x - 550) * step / steps, 15 + (exit.y - 15) * step / steps);
+    }
+    if (exit.releaseThere) {
+        program.release(1);
+        program.moveTo(550, 15);
+        program.press(1);
+    }
+    program.moveTo(550, 10);
+    program.release(1);
+}
+
+void drag(Veltrand& program, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        dragOutAndBack(program, exits[i % std::size(exits)], i % 3 == 0 ? 4 : 1);
+    }
+    program.waitForBarAt(10);
+}
+
+}  // namespace
+
+TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
+{
+    // Freed memory goes back to the system at once, so resident memory follows what is in use.
+    setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=65536:glibc.malloc.top_pad=0", 1);
+    Veltrand program;
+
+    drag(program, 300);  // the toolkit's and the driver's buffers settle first
+    const long before = residentKiB(program.process().pid());
+    drag(program, 3000);
+    const long after = residentKiB(program.process().pid());
+    EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+
+    program.moveTo(550, 15);
+    program.press(1);
+    program.moveTo(550, 240);
+    program.waitForBarAt(240);
+    program.release(1);
+    EXPECT_EQ(programOutput(program.process()), "");
+}
