@@ -52,6 +52,9 @@ void drag(Veltrand& program, int count)
 
 TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
 {
+    if (underWine()) {
+        GTEST_SKIP() << "resident memory under Wine is Wine's, and the X11 toolkit's loss is not there";
+    }
     // Freed memory goes back to the system at once, so resident memory follows what is in use.
     setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=65536:glibc.malloc.top_pad=0", 1);
     Veltrand program;
