@@ -26,33 +26,45 @@ files=$(cd "$work/$folder" 2>/dev/null && find . -type f ! -iname '*.dll' | sort
 [ "$files" = "./LICENSE-freeglut.txt ./LICENSE.txt ./README.txt ./veltrand.exe " ] ||
     problems+=("holds [$files] besides its DLLs, expected the program, README.txt and the two licences")
 
+# "dll name" for every name imported in a PE file's headers, the DLL's name in lower case.
+imports_in() {
+    awk '
+        /DLL Name:/ { dll = tolower($3); next }
+        dll != "" && /^[[:space:]]*$/ { dll = ""; next }
+        dll != "" && $1 ~ /^[0-9a-f]+$/ && NF == 3 { print dll, $3 }
+    ' <<<"$1" | sort -u
+}
+# The names exported in a DLL's headers, one a line.
+exports_in() {
+    sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$1" |
+        sed -nE 's/^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+//p' | sort -u
+}
+
 exe="$work/$folder/veltrand.exe"
 headers=$("$objdump" -p "$exe" 2>&1) || headers=""
 grep -q "file format $format" <<<"$headers" || problems+=("veltrand.exe is not of format $format")
 grep -qE '^Subsystem[[:space:]]+00000003[[:space:]]+\(Windows CUI\)' <<<"$headers" ||
     problems+=("veltrand.exe is not a console-subsystem program")
 
-# "dll name" for every name that a PE file imports, the DLL's name in lower case.
-imports_of() {
-    "$objdump" -p "$1" | awk '
-        /DLL Name:/ { dll = tolower($3); next }
-        dll != "" && /^[[:space:]]*$/ { dll = ""; next }
-        dll != "" && $1 ~ /^[0-9a-f]+$/ && NF == 3 { print dll, $3 }
-    ' | sort -u
+# Exactly the program's GLUT, GL and GLU calls, each name without its __stdcall argument size;
+# GLUT through the entry points that take the run-time's exit.
+program_imports=$(imports_in "$headers")
+expect_calls() {
+    local dll_pattern=$1
+    shift
+    local seen wanted
+    seen=$(awk -v dlls="$dll_pattern" '$1 ~ dlls { sub(/@[0-9]+$/, "", $2); print $2 }' <<<"$program_imports" | sort | tr '\n' ' ')
+    wanted=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+    [ "$seen" = "$wanted" ] || problems+=("veltrand.exe calls [$seen] from $dll_pattern, expected [$wanted]")
 }
-# The names that a DLL exports, one a line.
-exports_of() {
-    "$objdump" -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
-        sed -nE 's/^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+//p' | sort -u
-}
-
-# The GLUT names that the program calls, each without its __stdcall argument size.
-program_imports=$(imports_of "$exe")
-glut_names=$(awk '$1 ~ /freeglut/ { sub(/@[0-9]+$/, "", $2); print $2 }' <<<"$program_imports" | sort | tr '\n' ' ')
-[ "$glut_names" = "__glutCreateWindowWithExit __glutInitWithExit glutDisplayFunc glutInitDisplayMode glutInitWindowPosition glutInitWindowSize glutKeyboardFunc glutMainLoop glutMotionFunc glutMouseFunc glutPostRedisplay glutSwapBuffers glutTimerFunc " ] ||
-    problems+=("veltrand.exe calls GLUT as [$glut_names]")
+expect_calls freeglut __glutInitWithExit __glutCreateWindowWithExit glutInitDisplayMode \
+    glutInitWindowPosition glutInitWindowSize glutDisplayFunc glutMouseFunc glutMotionFunc \
+    glutKeyboardFunc glutTimerFunc glutMainLoop glutPostRedisplay glutSwapBuffers
+expect_calls '^opengl32' glClear glClearColor glColor3f glMatrixMode glRectf
+expect_calls '^glu32' gluOrtho2D
 
 # What each PE file of the zip imports: from the system, or from a DLL of the zip that exports it.
+declare -A exports
 for pe in "$work/$folder"/*.exe "$work/$folder"/*.dll; do
     [ -f "$pe" ] || continue
     while read -r dll name; do
@@ -60,10 +72,12 @@ for pe in "$work/$folder"/*.exe "$work/$folder"/*.dll; do
         provider=$(find "$work/$folder" -maxdepth 1 -iname "$dll" | head -n 1)
         if [ -z "$provider" ]; then
             problems+=("$(basename "$pe") imports $dll, which is neither in the zip nor in every Windows")
-        elif ! grep -qxF "$name" <<<"$(exports_of "$provider")"; then
-            problems+=("$(basename "$pe") imports $name from $dll, which does not export it")
+            continue
         fi
-    done < <(imports_of "$pe")
+        [ -n "${exports[$provider]+known}" ] || exports[$provider]=$(exports_in "$("$objdump" -p "$provider")")
+        grep -qxF "$name" <<<"${exports[$provider]}" ||
+            problems+=("$(basename "$pe") imports $name from $dll, which does not export it")
+    done < <(imports_in "$("$objdump" -p "$pe")")
 done
 
 if [ ${#problems[@]} -gt 0 ]; then
