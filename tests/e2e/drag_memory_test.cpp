@@ -15,16 +15,16 @@ struct Exit {
     bool releaseThere;  // whether the button goes up out there
 };
 
-// Each exit releases only where the bar's top ends within reach (10), so that the next drag
-// can grab it again at the same place.
+// Each exit releases only where the bar's top ends within reach (near the top), so that the
+// next drag can grab it again at the same place.
 constexpr Exit exits[] = {
     {550, -40, false}, {700, 10, true}, {550, 560, false}, {-60, 10, true},
     {-60, -40, false}, {700, -40, false}, {700, 560, false}, {-60, 560, false},
 };
 
 // One drag: grab the bar at the top, go out through the exit in one jump or in a few steps, and
-// come back, so that the bar's top ends at 10.
-void dragOutAndBack(Veltrand& program, const Exit& exit, int steps)
+// come back, so that the bar's top ends at endTop (10 or 12; the grab at 15 hits either).
+void dragOutAndBack(Veltrand& program, const Exit& exit, int steps, int endTop)
 {
     program.moveTo(550, 15);
     program.press(1);
@@ -36,25 +36,27 @@ void dragOutAndBack(Veltrand& program, const Exit& exit, int steps)
         program.moveTo(550, 15);
         program.press(1);
     }
-    program.moveTo(550, 10);
+    program.moveTo(550, endTop);
     program.release(1);
 }
 
+// The drags in batches of 100, each batch ending at another height, which the test waits to
+// see: the program has then handled every event so far, and the input never runs ahead of it.
 void drag(Veltrand& program, int count)
 {
     for (int i = 0; i < count; ++i) {
-        dragOutAndBack(program, exits[i % std::size(exits)], i % 3 == 0 ? 4 : 1);
+        const int endTop = (i / 100) % 2 == 0 ? 10 : 12;
+        dragOutAndBack(program, exits[i % std::size(exits)], i % 3 == 0 ? 4 : 1, endTop);
+        if ((i + 1) % 100 == 0 || i + 1 == count) {
+            program.waitForBarAt(endTop);
+        }
     }
-    program.waitForBarAt(10);
 }
 
 }  // namespace
 
 TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
 {
-    if (underWine()) {
-        GTEST_SKIP() << "resident memory under Wine is Wine's, and the X11 toolkit's loss is not there";
-    }
     // Freed memory goes back to the system at once, so resident memory follows what is in use.
     setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=65536:glibc.malloc.top_pad=0", 1);
     Veltrand program;
