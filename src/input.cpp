@@ -9,8 +9,8 @@ bool isInHandle(int x, int y)
 {
     const float pointerX = static_cast<float>(x);
     const float pointerY = static_cast<float>(y);
-    return handleX <= pointerX && pointerX <= handleX + handleWidth
-        && handleY <= pointerY && pointerY <= handleY + handleHeight;
+    return handleX <= pointerX && pointerX <= handleX + handleWidth && handleY <= pointerY
+        && pointerY <= handleY + handleHeight;
 }
 
 void onMouseButton(int button, int state, int x, int y)

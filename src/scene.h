@@ -23,7 +23,7 @@ extern float squareGreen;  // green component, 0 to 1
 extern float squareBlue;   // blue component, 0 to 1
 
 // Motion
-extern float maxSpeed;   // fall speed with the bar's top edge at the top of the window (px per tick)
+extern float maxSpeed;  // fall speed with the bar's top edge at the top of the window (px per tick)
 extern float fallSpeed;  // distance the square falls each tick (px per tick); negative climbs
 extern bool dragging;    // the slider bar is held by the left mouse button
 

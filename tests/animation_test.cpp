@@ -39,16 +39,15 @@ TEST_P(FallTick, MovesByTheSpeedAndWrapsOnceStrictlyPastTheBottom)
     EXPECT_EQ(squareY, GetParam().expectedY);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FallTick, ::testing::Values(
-    FallCase{"landsExactlyOnTheBottom", 470.0f, 10.0f, 480.0f},
-    FallCase{"passesTheBottom", 475.0f, 10.0f, 5.0f},
-    FallCase{"justPastTheBottom", 480.0f, 0.5f, 0.5f},
-    FallCase{"slowSpeed", 100.0f, 2.5f, 102.5f},
-    FallCase{"standsStill", 123.0f, 0.0f, 123.0f},
-    FallCase{"oneSubtractionNotAModulo", 479.0f, 1000.0f, 999.0f},
-    FallCase{"climbsAboveTheTop", 5.0f, -20.0f, -15.0f},
-    FallCase{"keepsClimbingWithoutWrap", -1000.0f, -1.0f, -1001.0f},
-    FallCase{"comesBackDownFromAbove", -1000.0f, 11.0f, -989.0f}),
+INSTANTIATE_TEST_SUITE_P(Cases, FallTick,
+    ::testing::Values(FallCase{"landsExactlyOnTheBottom", 470.0f, 10.0f, 480.0f},
+        FallCase{"passesTheBottom", 475.0f, 10.0f, 5.0f},
+        FallCase{"justPastTheBottom", 480.0f, 0.5f, 0.5f},
+        FallCase{"slowSpeed", 100.0f, 2.5f, 102.5f}, FallCase{"standsStill", 123.0f, 0.0f, 123.0f},
+        FallCase{"oneSubtractionNotAModulo", 479.0f, 1000.0f, 999.0f},
+        FallCase{"climbsAboveTheTop", 5.0f, -20.0f, -15.0f},
+        FallCase{"keepsClimbingWithoutWrap", -1000.0f, -1.0f, -1001.0f},
+        FallCase{"comesBackDownFromAbove", -1000.0f, 11.0f, -989.0f}),
     caseName);
 
 TEST_F(Fall, EveryTickRearmsItselfBeforeAskingForARedraw)

@@ -29,11 +29,26 @@ std::string text(const char* value) { return '"' + std::string(value) + '"'; }
 std::string text(const std::string& value) { return value; }
 
 // Callbacks are logged by name, so that a test reads "glutDisplayFunc(drawScene)".
-std::string text(void (*callback)()) { return callback == drawScene ? "drawScene" : "another display function"; }
-std::string text(void (*callback)(int)) { return callback == stepFall ? "stepFall" : "another timer function"; }
-std::string text(void (*callback)(int, int)) { return callback == onMouseMotion ? "onMouseMotion" : "another motion function"; }
-std::string text(void (*callback)(int, int, int, int)) { return callback == onMouseButton ? "onMouseButton" : "another mouse function"; }
-std::string text(void (*callback)(unsigned char, int, int)) { return callback == onKey ? "onKey" : "another keyboard function"; }
+std::string text(void (*callback)())
+{
+    return callback == drawScene ? "drawScene" : "another display function";
+}
+std::string text(void (*callback)(int))
+{
+    return callback == stepFall ? "stepFall" : "another timer function";
+}
+std::string text(void (*callback)(int, int))
+{
+    return callback == onMouseMotion ? "onMouseMotion" : "another motion function";
+}
+std::string text(void (*callback)(int, int, int, int))
+{
+    return callback == onMouseButton ? "onMouseButton" : "another mouse function";
+}
+std::string text(void (*callback)(unsigned char, int, int))
+{
+    return callback == onKey ? "onKey" : "another keyboard function";
+}
 
 std::string matrixModeName(GLenum mode)
 {
@@ -74,12 +89,18 @@ void record(const char* name, const Args&... args)
 
 }  // namespace
 
-void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) { record("glClearColor", red, green, blue, alpha); }
+void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha)
+{
+    record("glClearColor", red, green, blue, alpha);
+}
 void glClear(GLbitfield mask) { record("glClear", clearMaskName(mask)); }
 void glMatrixMode(GLenum mode) { record("glMatrixMode", matrixModeName(mode)); }
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { record("glColor3f", red, green, blue); }
 void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) { record("glRectf", x1, y1, x2, y2); }
-void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top) { record("gluOrtho2D", left, right, bottom, top); }
+void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
+{
+    record("gluOrtho2D", left, right, bottom, top);
+}
 
 void glutInit(int* argcp, char** argv)
 {
@@ -105,8 +126,14 @@ void adaptToWindowSystem() { record("adaptToWindowSystem"); }
 void glutDisplayFunc(void (*callback)()) { record("glutDisplayFunc", callback); }
 void glutMouseFunc(void (*callback)(int, int, int, int)) { record("glutMouseFunc", callback); }
 void glutMotionFunc(void (*callback)(int, int)) { record("glutMotionFunc", callback); }
-void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) { record("glutKeyboardFunc", callback); }
-void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) { record("glutTimerFunc", milliseconds, callback, value); }
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
+{
+    record("glutKeyboardFunc", callback);
+}
+void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value)
+{
+    record("glutTimerFunc", milliseconds, callback, value);
+}
 void glutPostRedisplay() { record("glutPostRedisplay"); }
 void glutSwapBuffers() { record("glutSwapBuffers"); }
 

@@ -31,14 +31,14 @@ TEST_P(HitTest, CountsTheBordersAsPartOfTheBar)
     EXPECT_EQ(isInHandle(GetParam().x, GetParam().y), GetParam().inside);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, HitTest, ::testing::Values(
-    HitCase{0.0f, 500, 0, true}, HitCase{0.0f, 600, 20, true}, HitCase{0.0f, 550, 10, true},
-    HitCase{0.0f, 499, 10, false}, HitCase{0.0f, 601, 10, false},
-    HitCase{0.0f, 550, -1, false}, HitCase{0.0f, 550, 21, false},
-    HitCase{240.0f, 550, 240, true}, HitCase{240.0f, 550, 260, true},
-    HitCase{240.0f, 550, 239, false}, HitCase{240.0f, 550, 261, false},
-    HitCase{240.0f, 550, 10, false},
-    HitCase{-20.0f, 550, 0, true}, HitCase{479.0f, 550, 479, true}));
+INSTANTIATE_TEST_SUITE_P(Edges, HitTest,
+    ::testing::Values(HitCase{0.0f, 500, 0, true}, HitCase{0.0f, 600, 20, true},
+        HitCase{0.0f, 550, 10, true}, HitCase{0.0f, 499, 10, false}, HitCase{0.0f, 601, 10, false},
+        HitCase{0.0f, 550, -1, false}, HitCase{0.0f, 550, 21, false},
+        HitCase{240.0f, 550, 240, true}, HitCase{240.0f, 550, 260, true},
+        HitCase{240.0f, 550, 239, false}, HitCase{240.0f, 550, 261, false},
+        HitCase{240.0f, 550, 10, false}, HitCase{-20.0f, 550, 0, true},
+        HitCase{479.0f, 550, 479, true}));
 
 struct ButtonCase {
     const char* what;
@@ -61,18 +61,20 @@ TEST_P(Button, StartsADragOnlyWithALeftPressOnTheBarAndEndsItOnAnyLeftRelease)
     EXPECT_EQ(recordedCalls(), Calls{}) << "a button must not ask for a redraw";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Button, ::testing::Values(
-    ButtonCase{"leftPressOnBar", GLUT_LEFT_BUTTON, GLUT_DOWN, 550, 10, false, true},
-    ButtonCase{"leftPressOnBorder", GLUT_LEFT_BUTTON, GLUT_DOWN, 600, 20, false, true},
-    ButtonCase{"leftPressBesideBar", GLUT_LEFT_BUTTON, GLUT_DOWN, 499, 10, false, false},
-    ButtonCase{"leftPressBesideBarWhileDragging", GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 300, true, true},
-    ButtonCase{"leftReleaseOnBar", GLUT_LEFT_BUTTON, GLUT_UP, 550, 10, true, false},
-    ButtonCase{"leftReleaseAnywhere", GLUT_LEFT_BUTTON, GLUT_UP, -40, 900, true, false},
-    ButtonCase{"leftReleaseWithoutDrag", GLUT_LEFT_BUTTON, GLUT_UP, 550, 10, false, false},
-    ButtonCase{"rightPressOnBar", GLUT_RIGHT_BUTTON, GLUT_DOWN, 550, 10, false, false},
-    ButtonCase{"middlePressOnBar", GLUT_MIDDLE_BUTTON, GLUT_DOWN, 550, 10, false, false},
-    ButtonCase{"rightReleaseWhileDragging", GLUT_RIGHT_BUTTON, GLUT_UP, 550, 10, true, true},
-    ButtonCase{"middleReleaseWhileDragging", GLUT_MIDDLE_BUTTON, GLUT_UP, 550, 10, true, true}),
+INSTANTIATE_TEST_SUITE_P(Cases, Button,
+    ::testing::Values(
+        ButtonCase{"leftPressOnBar", GLUT_LEFT_BUTTON, GLUT_DOWN, 550, 10, false, true},
+        ButtonCase{"leftPressOnBorder", GLUT_LEFT_BUTTON, GLUT_DOWN, 600, 20, false, true},
+        ButtonCase{"leftPressBesideBar", GLUT_LEFT_BUTTON, GLUT_DOWN, 499, 10, false, false},
+        ButtonCase{
+            "leftPressBesideBarWhileDragging", GLUT_LEFT_BUTTON, GLUT_DOWN, 100, 300, true, true},
+        ButtonCase{"leftReleaseOnBar", GLUT_LEFT_BUTTON, GLUT_UP, 550, 10, true, false},
+        ButtonCase{"leftReleaseAnywhere", GLUT_LEFT_BUTTON, GLUT_UP, -40, 900, true, false},
+        ButtonCase{"leftReleaseWithoutDrag", GLUT_LEFT_BUTTON, GLUT_UP, 550, 10, false, false},
+        ButtonCase{"rightPressOnBar", GLUT_RIGHT_BUTTON, GLUT_DOWN, 550, 10, false, false},
+        ButtonCase{"middlePressOnBar", GLUT_MIDDLE_BUTTON, GLUT_DOWN, 550, 10, false, false},
+        ButtonCase{"rightReleaseWhileDragging", GLUT_RIGHT_BUTTON, GLUT_UP, 550, 10, true, true},
+        ButtonCase{"middleReleaseWhileDragging", GLUT_MIDDLE_BUTTON, GLUT_UP, 550, 10, true, true}),
     caseName);
 
 struct MotionCase {
@@ -100,11 +102,11 @@ TEST_P(Motion, WhileDraggingTheBarFollowsThePointerAndSetsTheSpeed)
     EXPECT_EQ(recordedCalls(), Calls{}) << "motion must not ask for a redraw";
 }
 
-INSTANTIATE_TEST_SUITE_P(Mapping, Motion, ::testing::Values(
-    MotionCase{550, 0, 10.0f}, MotionCase{550, 120, 7.5f}, MotionCase{550, 240, 5.0f},
-    MotionCase{550, 360, 2.5f}, MotionCase{550, 480, 0.0f}, MotionCase{550, -48, 11.0f},
-    MotionCase{550, 528, -1.0f},
-    MotionCase{-300, 240, 5.0f}, MotionCase{9000, 120, 7.5f}));
+INSTANTIATE_TEST_SUITE_P(Mapping, Motion,
+    ::testing::Values(MotionCase{550, 0, 10.0f}, MotionCase{550, 120, 7.5f},
+        MotionCase{550, 240, 5.0f}, MotionCase{550, 360, 2.5f}, MotionCase{550, 480, 0.0f},
+        MotionCase{550, -48, 11.0f}, MotionCase{550, 528, -1.0f}, MotionCase{-300, 240, 5.0f},
+        MotionCase{9000, 120, 7.5f}));
 
 TEST_F(Motion, TheLowestVisibleBarStillMovesTheSquare)
 {
@@ -157,14 +159,10 @@ TEST_P(Key, PaintsTheSquareAndAsksForARedraw)
     EXPECT_EQ(recordedCalls(), Calls{"glutPostRedisplay()"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Key, ::testing::Values(
-    KeyCase{"y", 'y', 1.0f, 1.0f, 0.0f},
-    KeyCase{"g", 'g', 0.0f, 1.0f, 0.0f},
-    KeyCase{"r", 'r', 1.0f, 0.0f, 0.0f},
-    KeyCase{"capitalY", 'Y', 0.0f, 0.0f, 1.0f},
-    KeyCase{"capitalG", 'G', 0.0f, 0.0f, 1.0f},
-    KeyCase{"capitalR", 'R', 0.0f, 0.0f, 1.0f},
-    KeyCase{"escape", 27, 0.0f, 0.0f, 1.0f},
-    KeyCase{"otherLetter", 'b', 0.0f, 0.0f, 1.0f},
-    KeyCase{"byteAbove127", 0xF9, 0.0f, 0.0f, 1.0f}),
+INSTANTIATE_TEST_SUITE_P(Keys, Key,
+    ::testing::Values(KeyCase{"y", 'y', 1.0f, 1.0f, 0.0f}, KeyCase{"g", 'g', 0.0f, 1.0f, 0.0f},
+        KeyCase{"r", 'r', 1.0f, 0.0f, 0.0f}, KeyCase{"capitalY", 'Y', 0.0f, 0.0f, 1.0f},
+        KeyCase{"capitalG", 'G', 0.0f, 0.0f, 1.0f}, KeyCase{"capitalR", 'R', 0.0f, 0.0f, 1.0f},
+        KeyCase{"escape", 27, 0.0f, 0.0f, 1.0f}, KeyCase{"otherLetter", 'b', 0.0f, 0.0f, 1.0f},
+        KeyCase{"byteAbove127", 0xF9, 0.0f, 0.0f, 1.0f}),
     caseName);

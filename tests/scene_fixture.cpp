@@ -12,16 +12,16 @@ template <typename State>
 auto fields(State& s)
 {
     return std::tie(s.windowWidth, s.windowHeight, s.squareX, s.squareY, s.squareSide, s.handleX,
-                    s.handleY, s.handleWidth, s.handleHeight, s.squareRed, s.squareGreen,
-                    s.squareBlue, s.maxSpeed, s.fallSpeed, s.dragging);
+        s.handleY, s.handleWidth, s.handleHeight, s.squareRed, s.squareGreen, s.squareBlue,
+        s.maxSpeed, s.fallSpeed, s.dragging);
 }
 
 // The program's own variables, in the order of SceneState's fields.
 auto liveScene()
 {
     return std::tie(::windowWidth, ::windowHeight, ::squareX, ::squareY, ::squareSide, ::handleX,
-                    ::handleY, ::handleWidth, ::handleHeight, ::squareRed, ::squareGreen,
-                    ::squareBlue, ::maxSpeed, ::fallSpeed, ::dragging);
+        ::handleY, ::handleWidth, ::handleHeight, ::squareRed, ::squareGreen, ::squareBlue,
+        ::maxSpeed, ::fallSpeed, ::dragging);
 }
 
 // Taken at the first test's set-up: main has started by then, so every static initialiser has run.
@@ -33,7 +33,10 @@ const SceneState& initialScene()
 
 }  // namespace
 
-bool SceneState::operator==(const SceneState& other) const { return fields(*this) == fields(other); }
+bool SceneState::operator==(const SceneState& other) const
+{
+    return fields(*this) == fields(other);
+}
 
 std::ostream& operator<<(std::ostream& out, const SceneState& s)
 {

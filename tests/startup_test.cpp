@@ -72,23 +72,25 @@ TEST(Startup, OpensTheWindowSetsUpTheViewWiresTheCallbacksAndEntersTheLoop)
         {program, "-geometry", "200x150+5+5", "", "two words", "-display", "\xff\xfe not utf-8"});
 
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
-    EXPECT_EQ(run.lines, (std::vector<std::string>{
-        "glutInit(7, [\"" + program + "\", \"-geometry\", \"200x150+5+5\", \"\", \"two words\", "
-            "\"-display\", \"\xff\xfe not utf-8\"])",
-        "glutInitDisplayMode(" + std::to_string(GLUT_DOUBLE | GLUT_RGB) + ")",
-        "glutInitWindowPosition(50, 100)",
-        "glutInitWindowSize(640, 480)",
-        "glutCreateWindow(\"Veltrand\")",
-        "adaptToWindowSystem()",
-        "glClearColor(0, 0, 1, 0)",
-        "glMatrixMode(GL_PROJECTION)",
-        "gluOrtho2D(0, 640, 480, 0)",
-        "glMatrixMode(GL_MODELVIEW)",
-        "glutDisplayFunc(drawScene)",
-        "glutMouseFunc(onMouseButton)",
-        "glutMotionFunc(onMouseMotion)",
-        "glutKeyboardFunc(onKey)",
-        "glutTimerFunc(30, stepFall, 1)",
-        "glutMainLoop()",
-    }));
+    EXPECT_EQ(run.lines,
+        (std::vector<std::string>{
+            "glutInit(7, [\"" + program
+                + "\", \"-geometry\", \"200x150+5+5\", \"\", \"two words\", "
+                  "\"-display\", \"\xff\xfe not utf-8\"])",
+            "glutInitDisplayMode(" + std::to_string(GLUT_DOUBLE | GLUT_RGB) + ")",
+            "glutInitWindowPosition(50, 100)",
+            "glutInitWindowSize(640, 480)",
+            "glutCreateWindow(\"Veltrand\")",
+            "adaptToWindowSystem()",
+            "glClearColor(0, 0, 1, 0)",
+            "glMatrixMode(GL_PROJECTION)",
+            "gluOrtho2D(0, 640, 480, 0)",
+            "glMatrixMode(GL_MODELVIEW)",
+            "glutDisplayFunc(drawScene)",
+            "glutMouseFunc(onMouseButton)",
+            "glutMotionFunc(onMouseMotion)",
+            "glutKeyboardFunc(onKey)",
+            "glutTimerFunc(30, stepFall, 1)",
+            "glutMainLoop()",
+        }));
 }

@@ -29,7 +29,10 @@ struct Figure {
     std::optional<double> target;  // the most it may be, where there is a target
 };
 
-double milliseconds(Clock::duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+double milliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
 
 double percentile(std::vector<double> values, double fraction)
 {
@@ -37,7 +40,8 @@ double percentile(std::vector<double> values, double fraction)
         return NAN;
     }
     std::sort(values.begin(), values.end());
-    const auto index = static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
+    const auto index =
+        static_cast<size_t>(std::ceil(fraction * static_cast<double>(values.size()))) - 1;
     return values[std::min(index, values.size() - 1)];
 }
 
@@ -95,7 +99,8 @@ std::vector<double> dragLatencies(Veltrand& program, int moves)
     program.moveTo(550, 10);
     program.press(1);
     for (int i = 0; i < moves; ++i) {
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
         const int y = i % 2 == 0 ? 150 : 250;
         const auto moved = Clock::now();
         program.moveTo(550, y);
@@ -115,7 +120,8 @@ void printTable(const std::vector<Figure>& figures)
             std::snprintf(target, sizeof target, "<= %g", *figure.target);
         }
         const bool missed = figure.target && !(figure.value <= *figure.target);
-        std::printf("%-34s %10.2f %10s%s\n", figure.name, figure.value, target, missed ? "  MISSED" : "");
+        std::printf(
+            "%-34s %10.2f %10s%s\n", figure.name, figure.value, target, missed ? "  MISSED" : "");
     }
 }
 
@@ -155,7 +161,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const auto share = [seconds](double fraction) {
-        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds * fraction));
+        return std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(seconds * fraction));
     };
 
     try {
@@ -165,7 +172,8 @@ int main(int argc, char** argv)
 
         const std::vector<double> periods = tickPeriods(program, share(0.5));
 
-        // Idle at full speed: nothing reads the window, so the X server does only the program's work.
+        // Idle at full speed: nothing reads the window, so the X server does only the program's
+        // work.
         const double programCpuBefore = cpuSeconds(pid);
         const double serverCpuBefore = cpuSeconds(server);
         const auto idleStart = Clock::now();
@@ -181,7 +189,8 @@ int main(int argc, char** argv)
 
         const std::optional<int> status = program.close();
         if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-            std::cerr << "veltrand_bench: the program did not end cleanly when its window was closed\n";
+            std::cerr
+                << "veltrand_bench: the program did not end cleanly when its window was closed\n";
             return 1;
         }
 
@@ -190,15 +199,18 @@ int main(int argc, char** argv)
             {"first paint (ms)", "first_paint_ms", milliseconds(program.firstPaint()), 500},
             {"tick period median (ms)", "tick_period_median_ms", percentile(periods, 0.5), 30.5},
             {"tick period p99 (ms)", "tick_period_p99_ms", percentile(periods, 0.99), 35},
-            {"ticks per second", "ticks_per_second", static_cast<double>(periods.size()) / tickSeconds, std::nullopt},
+            {"ticks per second", "ticks_per_second",
+                static_cast<double>(periods.size()) / tickSeconds, std::nullopt},
             {"program CPU, idle (% of a core)", "program_cpu_percent", programCpu, 3},
             {"X server CPU, idle (% of a core)", "server_cpu_percent", serverCpu, std::nullopt},
             {"resident memory, peak (MiB)", "peak_rss_mib", peakMiB, std::nullopt},
             {"resident memory, steady (MiB)", "steady_rss_mib", steadyMiB, std::nullopt},
             {"key to screen median (ms)", "key_to_screen_median_ms", percentile(keys, 0.5), 5},
-            {"key to screen p99 (ms)", "key_to_screen_p99_ms", percentile(keys, 0.99), std::nullopt},
+            {"key to screen p99 (ms)", "key_to_screen_p99_ms", percentile(keys, 0.99),
+                std::nullopt},
             {"drag to screen median (ms)", "drag_to_screen_median_ms", percentile(drags, 0.5), 35},
-            {"drag to screen p99 (ms)", "drag_to_screen_p99_ms", percentile(drags, 0.99), std::nullopt},
+            {"drag to screen p99 (ms)", "drag_to_screen_p99_ms", percentile(drags, 0.99),
+                std::nullopt},
         };
         printTable(figures);
         if (!jsonPath.empty() && !writeJson(figures, jsonPath)) {

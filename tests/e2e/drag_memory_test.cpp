@@ -18,8 +18,14 @@ struct Exit {
 // Each exit releases only where the bar's top ends within reach (near the top), so that the
 // next drag can grab it again at the same place.
 constexpr Exit exits[] = {
-    {550, -40, false}, {700, 10, true}, {550, 560, false}, {-60, 10, true},
-    {-60, -40, false}, {700, -40, false}, {700, 560, false}, {-60, 560, false},
+    {550, -40, false},
+    {700, 10, true},
+    {550, 560, false},
+    {-60, 10, true},
+    {-60, -40, false},
+    {700, -40, false},
+    {700, 560, false},
+    {-60, 560, false},
 };
 
 // One drag: grab the bar at the top, go out through the exit in one jump or in a few steps, and
@@ -65,7 +71,8 @@ TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
     const long before = residentKiB(program.process().pid());
     drag(program, 3000);
     const long after = residentKiB(program.process().pid());
-    EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after << " KiB";
+    EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after
+                                  << " KiB";
 
     program.moveTo(550, 15);
     program.press(1);

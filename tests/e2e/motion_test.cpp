@@ -35,12 +35,15 @@ void expectSpeedOnScreen(Veltrand& program, float speed)
     const std::vector<int> steps = fallSteps(tops);
     std::vector<int> singleTicks;
     std::copy_if(steps.begin(), steps.end(), std::back_inserter(singleTicks), [speed](int step) {
-        return std::floor(speed) <= static_cast<float>(step) && static_cast<float>(step) <= std::ceil(speed);
+        return std::floor(speed) <= static_cast<float>(step)
+            && static_cast<float>(step) <= std::ceil(speed);
     });
     ASSERT_GE(steps.size(), 15u);
-    EXPECT_GE(singleTicks.size() * 10, steps.size() * 8) << "too few steps of one tick at speed " << speed;
+    EXPECT_GE(singleTicks.size() * 10, steps.size() * 8)
+        << "too few steps of one tick at speed " << speed;
     ASSERT_FALSE(singleTicks.empty());
-    const double mean = std::accumulate(singleTicks.begin(), singleTicks.end(), 0.0) / static_cast<double>(singleTicks.size());
+    const double mean = std::accumulate(singleTicks.begin(), singleTicks.end(), 0.0)
+        / static_cast<double>(singleTicks.size());
     EXPECT_NEAR(mean, speed, 0.25);
 }
 
@@ -50,8 +53,9 @@ void expectBarStaysAt(Veltrand& program, int top, Clock::duration duration)
     const auto deadline = Clock::now() + duration;
     while (Clock::now() < deadline) {
         const std::optional<Span> bar = program.bar();
-        ASSERT_TRUE(isBarAt(bar, top)) << "the bar left its place at " << top << ": it shows "
-                                       << (bar ? "from row " + std::to_string(bar->top) : std::string("nowhere"));
+        ASSERT_TRUE(isBarAt(bar, top))
+            << "the bar left its place at " << top << ": it shows "
+            << (bar ? "from row " + std::to_string(bar->top) : std::string("nowhere"));
     }
 }
 
@@ -66,7 +70,8 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
 
     for (const std::optional<int>& top : tops) {
         if (top) {
-            EXPECT_EQ(*top % 10, 0) << "a top of " << *top << " is not a whole number of 10 px ticks";
+            EXPECT_EQ(*top % 10, 0)
+                << "a top of " << *top << " is not a whole number of 10 px ticks";
         }
     }
     const std::vector<int> steps = fallSteps(tops);
@@ -79,9 +84,10 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
 
     // The wrap: the last top before it is 470 (or 480, out of sight); the first after it is 10,
     // with the whole square showing at once.
-    const auto wrap = std::adjacent_find(tops.begin(), tops.end(), [](const auto& before, const auto& after) {
-        return after && (!before || *after < *before);
-    });
+    const auto wrap =
+        std::adjacent_find(tops.begin(), tops.end(), [](const auto& before, const auto& after) {
+            return after && (!before || *after < *before);
+        });
     ASSERT_NE(wrap, tops.end()) << "the square never came back to the top";
     EXPECT_EQ(**(wrap + 1), 10);
     if (*wrap) {
@@ -110,14 +116,14 @@ TEST_P(Drag, MovesTheBarToThePointerAndTheSquareAtTheMappedSpeed)
     EXPECT_EQ(programOutput(program.process()), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Mapping, Drag, ::testing::Values(
-    DragCase{"halfWay", 550, 10, 240, 5.0f},
-    DragCase{"quarterDown", 550, 10, 120, 7.5f},
-    DragCase{"aboveTheWindow", 550, 10, -48, 11.0f},
-    DragCase{"bottomEdgeStandsStill", 550, 10, 480, 0.0f},
-    DragCase{"belowTheWindowClimbs", 550, 10, 528, -1.0f},
-    DragCase{"grabbedByTopLeftBorder", 500, 0, 360, 2.5f},
-    DragCase{"grabbedByBottomRightBorder", 600, 20, 240, 5.0f}),
+INSTANTIATE_TEST_SUITE_P(Mapping, Drag,
+    ::testing::Values(DragCase{"halfWay", 550, 10, 240, 5.0f},
+        DragCase{"quarterDown", 550, 10, 120, 7.5f},
+        DragCase{"aboveTheWindow", 550, 10, -48, 11.0f},
+        DragCase{"bottomEdgeStandsStill", 550, 10, 480, 0.0f},
+        DragCase{"belowTheWindowClimbs", 550, 10, 528, -1.0f},
+        DragCase{"grabbedByTopLeftBorder", 500, 0, 360, 2.5f},
+        DragCase{"grabbedByBottomRightBorder", 600, 20, 240, 5.0f}),
     caseName);
 
 struct MissCase {
@@ -139,11 +145,10 @@ TEST_P(Miss, MovesNothing)
     expectSpeedOnScreen(program, 10.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Presses, Miss, ::testing::Values(
-    MissCase{"leftBesideTheBar", 1, 499, 10},
-    MissCase{"leftJustBelowTheBar", 1, 550, 21},
-    MissCase{"middleOnTheBar", 2, 550, 10},
-    MissCase{"rightOnTheBar", 3, 550, 10}),
+INSTANTIATE_TEST_SUITE_P(Presses, Miss,
+    ::testing::Values(MissCase{"leftBesideTheBar", 1, 499, 10},
+        MissCase{"leftJustBelowTheBar", 1, 550, 21}, MissCase{"middleOnTheBar", 2, 550, 10},
+        MissCase{"rightOnTheBar", 3, 550, 10}),
     caseName);
 
 struct ReleaseCase {
@@ -176,10 +181,9 @@ TEST_P(Release, LeavesTheBarWithinReachOnlyWhileAnyOfItShowsInTheWindow)
     program.release(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, Release, ::testing::Values(
-    ReleaseCase{"lastVisibleRowAtTheBottom", 479, true},
-    ReleaseCase{"atTheBottomEdge", 480, false},
-    ReleaseCase{"lastVisibleRowAtTheTop", -19, true},
-    ReleaseCase{"allButTheTopRowAbove", -20, true},
-    ReleaseCase{"justAboveTheTop", -21, false}),
+INSTANTIATE_TEST_SUITE_P(Edges, Release,
+    ::testing::Values(ReleaseCase{"lastVisibleRowAtTheBottom", 479, true},
+        ReleaseCase{"atTheBottomEdge", 480, false},
+        ReleaseCase{"lastVisibleRowAtTheTop", -19, true},
+        ReleaseCase{"allButTheTopRowAbove", -20, true}, ReleaseCase{"justAboveTheTop", -21, false}),
     caseName);

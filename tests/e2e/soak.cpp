@@ -37,10 +37,16 @@ struct Expected {
 
     bool anyButtonHeld() const { return buttonsHeld[1] || buttonsHeld[2] || buttonsHeld[3]; }
 
-    float speed() const { return static_cast<float>(Veltrand::height - barTop) * 10.0f / Veltrand::height; }
+    float speed() const
+    {
+        return static_cast<float>(Veltrand::height - barTop) * 10.0f / Veltrand::height;
+    }
 };
 
-bool insideWindow(int x, int y) { return x >= 0 && x < Veltrand::width && y >= 0 && y < Veltrand::height; }
+bool insideWindow(int x, int y)
+{
+    return x >= 0 && x < Veltrand::width && y >= 0 && y < Veltrand::height;
+}
 
 bool onBar(const Expected& expected, int x, int y)
 {
@@ -85,15 +91,19 @@ struct Storm {
 
     void typeRandomKey()
     {
-        static const unsigned long keys[] = {XK_y, XK_g, XK_r, XK_a, XK_q, XK_space, XK_1, XK_Escape};
+        static const unsigned long keys[] = {
+            XK_y, XK_g, XK_r, XK_a, XK_q, XK_space, XK_1, XK_Escape};
         const unsigned long key = keys[uniform(0, 7)];
         const bool shifted = uniform(0, 3) == 0;
         program.typeKey(key, shifted);
         // Keys go to the window under the pointer; capitals change nothing.
         if (insideWindow(pointerX, pointerY) && !shifted) {
-            if (key == XK_y) expected.colour = yellow;
-            if (key == XK_g) expected.colour = green;
-            if (key == XK_r) expected.colour = red;
+            if (key == XK_y)
+                expected.colour = yellow;
+            if (key == XK_g)
+                expected.colour = green;
+            if (key == XK_r)
+                expected.colour = red;
         }
     }
 
@@ -123,7 +133,8 @@ struct Storm {
 
 // The lowest sample of each stretch of the given length, at the stretch's middle. The graphics
 // driver's memory rises and falls by a few pages from frame to frame; a leak raises the floor.
-std::vector<std::pair<double, double>> floors(const std::vector<std::pair<double, double>>& samples, double stretch)
+std::vector<std::pair<double, double>> floors(
+    const std::vector<std::pair<double, double>>& samples, double stretch)
 {
     std::vector<std::pair<double, double>> lowest;
     for (const auto& [t, m] : samples) {
@@ -228,7 +239,8 @@ int main(int argc, char** argv)
         long events = 0;
         const auto start = Clock::now();
         auto nextSample = start;
-        for (auto now = start; now - start < std::chrono::duration<double>(seconds); now = Clock::now()) {
+        for (auto now = start; now - start < std::chrono::duration<double>(seconds);
+             now = Clock::now()) {
             if (now >= nextSample) {
                 if (!program.process().running()) {
                     check(false, "the program is alive throughout the storm");
@@ -252,17 +264,21 @@ int main(int argc, char** argv)
         const Expected& expected = storm.expected;
         check(program.process().running(), "the program is alive after the storm");
         checkWait([&] { program.waitForBarAt(expected.barTop); },
-                  "the bar shows where the input left it (top edge at " + std::to_string(expected.barTop) + ")");
+            "the bar shows where the input left it (top edge at " + std::to_string(expected.barTop)
+                + ")");
 
         const std::optional<Span> square = program.square();
         if (square) {
-            check(square->colour == expected.colour, "the square has the colour the last key gave it");
+            check(square->colour == expected.colour,
+                "the square has the colour the last key gave it");
             storm.move(320, 400);
             const bool toGreen = expected.colour != green;
             program.typeKey(toGreen ? XK_g : XK_r);
-            checkWait([&] { program.waitForSquareColour(toGreen ? green : red); }, "a key still changes the square's colour");
+            checkWait([&] { program.waitForSquareColour(toGreen ? green : red); },
+                "a key still changes the square's colour");
         } else {
-            std::cout << "note    the square is out of sight (bar at " << expected.barTop << "): colour checks left out\n";
+            std::cout << "note    the square is out of sight (bar at " << expected.barTop
+                      << "): colour checks left out\n";
         }
 
         // The square moves as the bar's height says it must.
@@ -271,11 +287,12 @@ int main(int argc, char** argv)
         // Slower than a pixel a tick, a second shows too few steps to judge; a climbing square
         // whose top has reached the window's edge shows no steps at all.
         if (square && speed >= 1.0f) {
-            check(!steps.empty() && median(steps) >= static_cast<int>(std::floor(speed)) &&
-                      median(steps) <= static_cast<int>(std::ceil(speed)),
-                  "the square falls at the speed the bar sets (" + number(speed) + " px a tick)");
+            check(!steps.empty() && median(steps) >= static_cast<int>(std::floor(speed))
+                    && median(steps) <= static_cast<int>(std::ceil(speed)),
+                "the square falls at the speed the bar sets (" + number(speed) + " px a tick)");
         } else if (square && square->top > 10 && speed <= -1.0f) {
-            check(!steps.empty() && median(steps) < 0, "the square climbs, as the bar below the window says");
+            check(!steps.empty() && median(steps) < 0,
+                "the square climbs, as the bar below the window says");
         }
         if (expected.barTop >= -20 && expected.barTop < Veltrand::height) {
             storm.move(550, std::max(expected.barTop, 0));
@@ -285,21 +302,24 @@ int main(int argc, char** argv)
             program.release(1);
             if (program.square()) {
                 const std::vector<int> halfSpeed = fallSteps(program.watchSquareTops(1s));
-                check(!halfSpeed.empty() && median(halfSpeed) == 5, "with the bar at 240 the square falls 5 px a tick");
+                check(!halfSpeed.empty() && median(halfSpeed) == 5,
+                    "with the bar at 240 the square falls 5 px a tick");
             }
         } else {
-            std::cout << "note    the bar is out of reach (top edge at " << expected.barTop << ")\n";
+            std::cout << "note    the bar is out of reach (top edge at " << expected.barTop
+                      << ")\n";
         }
 
         const std::vector<std::pair<double, double>> lowest = floors(memory, floorStretchSeconds);
         const double slope = slopePerMinute(lowest);
         check(std::abs(slope) <= slopeBoundKiBPerMinute,
-              "resident memory is flat after warm-up: " + number(slope) + " KiB/min (bound " +
-                  number(slopeBoundKiBPerMinute) + "), lowest of each 5 s from " +
-                  number(lowest.front().second) + " to " + number(lowest.back().second) + " KiB");
+            "resident memory is flat after warm-up: " + number(slope) + " KiB/min (bound "
+                + number(slopeBoundKiBPerMinute) + "), lowest of each 5 s from "
+                + number(lowest.front().second) + " to " + number(lowest.back().second) + " KiB");
         check(program.process().output().empty(), "the program printed nothing");
         const std::optional<int> status = program.close();
-        check(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0, "closing the window ends it with status 0");
+        check(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
+            "closing the window ends it with status 0");
     } catch (const std::exception& error) {
         check(false, error.what());
     }

@@ -22,8 +22,9 @@ bool writePng(const Image& image, const char* path)
     bool written = false;
     if (info != nullptr && setjmp(png_jmpbuf(png)) == 0) {
         png_init_io(png, file);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                     PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+            static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+            PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         png_write_info(png, info);
         for (int row = 0; row < image.height; ++row) {
             // Rgb is three bytes, so a row of pixels is a row of PNG samples as it stands.
@@ -56,11 +57,15 @@ int main(int argc, char** argv)
     Window window = 0;
     Image image;
     // Wait for the window and for a painted frame: before its first frame the window is black.
-    pollUntil([&] {
-        window = findWindow(display, "Veltrand");
-        image = window == 0 ? Image{} : readImage(display, window, 0, 0, Veltrand::width, Veltrand::height);
-        return !image.pixels.empty() && image.at(0, Veltrand::height - 1) == blue;
-    }, 30s);
+    pollUntil(
+        [&] {
+            window = findWindow(display, "Veltrand");
+            image = window == 0
+                ? Image{}
+                : readImage(display, window, 0, 0, Veltrand::width, Veltrand::height);
+            return !image.pixels.empty() && image.at(0, Veltrand::height - 1) == blue;
+        },
+        30s);
     if (image.pixels.empty()) {
         std::cerr << "window_shot: no painted window named \"Veltrand\" within 30 s\n";
         return 1;

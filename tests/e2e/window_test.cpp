@@ -31,7 +31,10 @@ void expectClosesCleanly(Display* display, Window window, Process& program)
     EXPECT_EQ(programOutput(program), "") << "the program must print nothing";
 }
 
-void expectClosesCleanly(Veltrand& program) { expectClosesCleanly(program.display(), program.window(), program.process()); }
+void expectClosesCleanly(Veltrand& program)
+{
+    expectClosesCleanly(program.display(), program.window(), program.process());
+}
 
 // Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
 std::string differencesFromScene(const Image& picture, int squareTop)
@@ -44,7 +47,8 @@ std::string differencesFromScene(const Image& picture, int squareTop)
             const bool inBar = x >= 500 && x < 600 && y < 20;
             const Rgb expected = inSquare ? yellow : inBar ? red : blue;
             if (picture.at(x, y) != expected && count++ < 5) {
-                differences << " (" << x << ", " << y << ") is " << picture.at(x, y) << " not " << expected << ";";
+                differences << " (" << x << ", " << y << ") is " << picture.at(x, y) << " not "
+                            << expected << ";";
             }
         }
     }
@@ -61,7 +65,8 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
 
     const std::optional<Span> first = program.firstSquare();
     ASSERT_TRUE(first.has_value()) << "the first frame shows no square";
-    EXPECT_TRUE(first->top == 50 || first->top == 60) << "the first frame's square top is " << first->top;
+    EXPECT_TRUE(first->top == 50 || first->top == 60)
+        << "the first frame's square top is " << first->top;
     EXPECT_EQ(first->bottom, first->top + 99);
     EXPECT_EQ(first->colour, yellow);
 
@@ -85,10 +90,10 @@ TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
         bool shifted;
         Rgb colour;  // the square's colour afterwards
     };
-    for (const KeyCase& press : {KeyCase{XK_g, false, green}, KeyCase{XK_r, false, red},
-                                 KeyCase{XK_y, false, yellow}, KeyCase{XK_g, false, green},
-                                 KeyCase{XK_y, true, green}, KeyCase{XK_r, true, green},
-                                 KeyCase{XK_Escape, false, green}, KeyCase{XK_y, false, yellow}}) {
+    for (const KeyCase& press :
+        {KeyCase{XK_g, false, green}, KeyCase{XK_r, false, red}, KeyCase{XK_y, false, yellow},
+            KeyCase{XK_g, false, green}, KeyCase{XK_y, true, green}, KeyCase{XK_r, true, green},
+            KeyCase{XK_Escape, false, green}, KeyCase{XK_y, false, yellow}}) {
         program.moveTo(320, 400);  // keys go to the window under the pointer
         program.typeKey(press.keysym, press.shifted);
         program.waitForSquareColour(press.colour);
@@ -153,24 +158,36 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
-    CommandLineCase{"unknownArguments", {"--fast", "speed=3", "y"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"emptyArguments", {"", ""}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"thirtyKilobyteArgument", {std::string(30 * 1024, 'v')}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"hundredKilobyteArgument", {std::string(100 * 1024, 'v')}, Outcome::runs, Outcome::notStarted, ""},
-    CommandLineCase{"notUtf8", {"\xff\xfe\xc3\x28", "-\x80"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"geometry", {"-geometry", "200x150+5+5"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"geometryGarbage", {"-geometry", "abc"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"geometryPositionOnly", {"-geometry", "+5+5"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"geometryHuge", {"-geometry", "99999999999x99999999999+99999999999+99999999999"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"gldebug", {"-gldebug"}, Outcome::runs, Outcome::runs, ""},
-    CommandLineCase{"sync", {"-sync"}, Outcome::runs, Outcome::x11Only, ""},
-    CommandLineCase{"iconic", {"-iconic"}, Outcome::runs, Outcome::x11Only, ""},  // no window manager to iconify it
-    CommandLineCase{"direct", {"-direct"}, Outcome::runs, Outcome::x11Only, ""},
-    CommandLineCase{"geometryWithoutValue", {"-geometry"}, Outcome::refused, Outcome::refused, "-geometry parameter must be followed"},
-    CommandLineCase{"displayWithoutValue", {"-display"}, Outcome::refused, Outcome::x11Only, "-display parameter must be followed"},
-    CommandLineCase{"displayThatDoesNotExist", {"-display", ":65000"}, Outcome::refused, Outcome::x11Only, "failed to open display ':65000'"},
-    // Xvfb offers no indirect context; Xlib's report of the failed request follows the line.
-    CommandLineCase{"indirect", {"-indirect"}, Outcome::refused, Outcome::x11Only, "Unable to create OpenGL 1.0 context"},
-    CommandLineCase{"directAndIndirect", {"-direct", "-indirect"}, Outcome::refused, Outcome::x11Only, "-direct and -indirect cannot be both specified"}),
+INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
+    ::testing::Values(CommandLineCase{"unknownArguments", {"--fast", "speed=3", "y"}, Outcome::runs,
+                          Outcome::runs, ""},
+        CommandLineCase{"emptyArguments", {"", ""}, Outcome::runs, Outcome::runs, ""},
+        CommandLineCase{"thirtyKilobyteArgument", {std::string(30 * 1024, 'v')}, Outcome::runs,
+            Outcome::runs, ""},
+        CommandLineCase{"hundredKilobyteArgument", {std::string(100 * 1024, 'v')}, Outcome::runs,
+            Outcome::notStarted, ""},
+        CommandLineCase{"notUtf8", {"\xff\xfe\xc3\x28", "-\x80"}, Outcome::runs, Outcome::runs, ""},
+        CommandLineCase{"geometry", {"-geometry", "200x150+5+5"}, Outcome::runs, Outcome::runs, ""},
+        CommandLineCase{"geometryGarbage", {"-geometry", "abc"}, Outcome::runs, Outcome::runs, ""},
+        CommandLineCase{
+            "geometryPositionOnly", {"-geometry", "+5+5"}, Outcome::runs, Outcome::runs, ""},
+        CommandLineCase{"geometryHuge",
+            {"-geometry", "99999999999x99999999999+99999999999+99999999999"}, Outcome::runs,
+            Outcome::runs, ""},
+        CommandLineCase{"gldebug", {"-gldebug"}, Outcome::runs, Outcome::runs, ""},
+        CommandLineCase{"sync", {"-sync"}, Outcome::runs, Outcome::x11Only, ""},
+        CommandLineCase{"iconic", {"-iconic"}, Outcome::runs, Outcome::x11Only,
+            ""},  // no window manager to iconify it
+        CommandLineCase{"direct", {"-direct"}, Outcome::runs, Outcome::x11Only, ""},
+        CommandLineCase{"geometryWithoutValue", {"-geometry"}, Outcome::refused, Outcome::refused,
+            "-geometry parameter must be followed"},
+        CommandLineCase{"displayWithoutValue", {"-display"}, Outcome::refused, Outcome::x11Only,
+            "-display parameter must be followed"},
+        CommandLineCase{"displayThatDoesNotExist", {"-display", ":65000"}, Outcome::refused,
+            Outcome::x11Only, "failed to open display ':65000'"},
+        // Xvfb offers no indirect context; Xlib's report of the failed request follows the line.
+        CommandLineCase{"indirect", {"-indirect"}, Outcome::refused, Outcome::x11Only,
+            "Unable to create OpenGL 1.0 context"},
+        CommandLineCase{"directAndIndirect", {"-direct", "-indirect"}, Outcome::refused,
+            Outcome::x11Only, "-direct and -indirect cannot be both specified"}),
     caseName);

@@ -70,7 +70,8 @@ bool Rgb::operator==(const Rgb& other) const
 
 std::ostream& operator<<(std::ostream& out, const Rgb& colour)
 {
-    return out << "rgb(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue} << ")";
+    return out << "rgb(" << int{colour.red} << ", " << int{colour.green} << ", " << int{colour.blue}
+               << ")";
 }
 
 std::optional<Span> findSpan(const Image& column)
@@ -102,7 +103,7 @@ bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout)
 }
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                 int inheritedFd)
+    int inheritedFd)
 {
     char path[] = "/tmp/veltrand-e2e-output-XXXXXX";
     const int outputFd = mkstemp(path);
@@ -123,7 +124,7 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables = environment;
     const int spawned = posix_spawn(&pid_, arguments.front().c_str(), &actions, nullptr,
-                                    pointers(arguments).data(), pointers(variables).data());
+        pointers(arguments).data(), pointers(variables).data());
     posix_spawn_file_actions_destroy(&actions);
     close(outputFd);
     if (spawned != 0) {
@@ -142,13 +143,15 @@ Process::~Process()
 
 std::optional<int> Process::waitForExit(Clock::duration timeout)
 {
-    pollUntil([this] {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            status_ = status;
-        }
-        return status_.has_value();
-    }, timeout);
+    pollUntil(
+        [this] {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = status;
+            }
+            return status_.has_value();
+        },
+        timeout);
     return status_;
 }
 
@@ -168,9 +171,9 @@ VirtualScreen::VirtualScreen()
     }
     // -noreset: without it the server resets whenever its last client leaves, and a program
     // starting at that moment is dropped before it connects.
-    server_.emplace(std::vector<std::string>{XVFB_PROGRAM, "-displayfd", std::to_string(ready[1]), "-screen",
-                                             "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
-                    currentEnvironment(), ready[1]);
+    server_.emplace(std::vector<std::string>{XVFB_PROGRAM, "-displayfd", std::to_string(ready[1]),
+                        "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+        currentEnvironment(), ready[1]);
     close(ready[1]);
     name_ = ":" + readDisplayNumber(ready[0]);
     close(ready[0]);
@@ -219,9 +222,10 @@ std::vector<std::string> currentEnvironment() { return {environ, environ + envir
 std::vector<std::string> environmentWithDisplay(const std::string& displayName)
 {
     std::vector<std::string> environment = currentEnvironment();
-    environment.erase(std::remove_if(environment.begin(), environment.end(),
-                                     [](const std::string& variable) { return variable.rfind("DISPLAY=", 0) == 0; }),
-                      environment.end());
+    environment.erase(
+        std::remove_if(environment.begin(), environment.end(),
+            [](const std::string& variable) { return variable.rfind("DISPLAY=", 0) == 0; }),
+        environment.end());
     environment.push_back("DISPLAY=" + displayName);
     return environment;
 }
@@ -260,16 +264,18 @@ Window findWindow(Display* display, const std::string& name)
 Window waitForWindowOrEnd(Display* display, Process& program)
 {
     Window window = 0;
-    const bool settled = pollUntil([&] {
-        if (!program.running()) {
-            window = 0;
-            return true;
-        }
-        window = findWindow(display, "Veltrand");
-        XWindowAttributes attributes{};
-        return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
-               attributes.map_state == IsViewable;
-    }, 30s);
+    const bool settled = pollUntil(
+        [&] {
+            if (!program.running()) {
+                window = 0;
+                return true;
+            }
+            window = findWindow(display, "Veltrand");
+            XWindowAttributes attributes{};
+            return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0
+                && attributes.map_state == IsViewable;
+        },
+        30s);
     if (!settled) {
         fail("the program neither showed a mapped window named \"Veltrand\" nor ended within 30 s");
     }
@@ -289,7 +295,7 @@ WindowPlacement placementOf(Display* display, Window window)
 Image readImage(Display* display, Window window, int x, int y, int width, int height)
 {
     XImage* image = XGetImage(display, window, x, y, static_cast<unsigned int>(width),
-                              static_cast<unsigned int>(height), AllPlanes, ZPixmap);
+        static_cast<unsigned int>(height), AllPlanes, ZPixmap);
     if (image == nullptr) {
         return {};
     }
@@ -298,8 +304,8 @@ Image readImage(Display* display, Window window, int x, int y, int width, int he
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const unsigned long pixel = XGetPixel(image, column, row);
-            result.pixels.push_back({channel(pixel, image->red_mask), channel(pixel, image->green_mask),
-                                     channel(pixel, image->blue_mask)});
+            result.pixels.push_back({channel(pixel, image->red_mask),
+                channel(pixel, image->green_mask), channel(pixel, image->blue_mask)});
         }
     }
     XDestroyImage(image);
@@ -353,7 +359,8 @@ std::string programOutput(const Process& program)
         return output;
     }
     static const std::regex wineNotice(
-        "^freeglut \\([^)\r\n]*\\): fgPlatformInitialize: CreateDC failed, Screen size info may be incorrect\r?\n"
+        "^freeglut \\([^)\r\n]*\\): fgPlatformInitialize: CreateDC failed, Screen size info may be "
+        "incorrect\r?\n"
         "This is quite likely caused by a bad '-display' parameter\r?\n");
     return std::regex_replace(output, wineNotice, "", std::regex_constants::format_first_only);
 }
@@ -368,15 +375,19 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
         fail("the program ended before its window showed: " + process_->output());
     }
     // The window is mapped before the first display callback runs: wait for painted pixels.
-    const bool painted = pollUntil([this, started] {
-        const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
-        if (column.pixels.empty() || std::find(column.pixels.begin(), column.pixels.end(), blue) == column.pixels.end()) {
-            return false;
-        }
-        firstPaint_ = Clock::now() - started;
-        firstSquare_ = findSpan(column);
-        return true;
-    }, 30s);
+    const bool painted = pollUntil(
+        [this, started] {
+            const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
+            if (column.pixels.empty()
+                || std::find(column.pixels.begin(), column.pixels.end(), blue)
+                    == column.pixels.end()) {
+                return false;
+            }
+            firstPaint_ = Clock::now() - started;
+            firstSquare_ = findSpan(column);
+            return true;
+        },
+        30s);
     if (!painted) {
         fail("the window showed no painted frame within 30 s");
     }
@@ -386,7 +397,8 @@ void Veltrand::moveTo(int x, int y)
 {
     int rootX = 0, rootY = 0;
     Window child = 0;
-    XTranslateCoordinates(display(), window_, DefaultRootWindow(display()), x, y, &rootX, &rootY, &child);
+    XTranslateCoordinates(
+        display(), window_, DefaultRootWindow(display()), x, y, &rootX, &rootY, &child);
     XTestFakeMotionEvent(display(), DefaultScreen(display()), rootX, rootY, CurrentTime);
     XSync(display(), False);
 }
@@ -513,6 +525,7 @@ int median(std::vector<int> values)
     if (values.empty()) {
         fail("no values to take the median of");
     }
-    std::nth_element(values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    std::nth_element(
+        values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
     return values[values.size() / 2];
 }

@@ -52,7 +52,7 @@ class Process {
 public:
     // inheritedFd, if not -1, stays open in the child under the same number.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-            int inheritedFd = -1);
+        int inheritedFd = -1);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
