@@ -102,13 +102,13 @@ void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
     record("gluOrtho2D", left, right, bottom, top);
 }
 
-void glutInit(int* argcp, char** argv)
+void glutInit(int* pargc, char** argv)
 {
     std::string arguments = "[";
-    for (int i = 0; i < *argcp; ++i) {
+    for (int i = 0; i < *pargc; ++i) {
         arguments += (i == 0 ? "" : ", ") + text(argv[i]);
     }
-    record("glutInit", *argcp, arguments + "]");
+    record("glutInit", *pargc, arguments + "]");
 }
 
 void glutInitDisplayMode(unsigned int displayMode) { record("glutInitDisplayMode", displayMode); }
@@ -130,9 +130,9 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
 {
     record("glutKeyboardFunc", callback);
 }
-void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value)
+void glutTimerFunc(unsigned int time, void (*callback)(int), int value)
 {
-    record("glutTimerFunc", milliseconds, callback, value);
+    record("glutTimerFunc", time, callback, value);
 }
 void glutPostRedisplay() { record("glutPostRedisplay"); }
 void glutSwapBuffers() { record("glutSwapBuffers"); }

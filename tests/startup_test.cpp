@@ -12,8 +12,6 @@
 
 #include "toolkit.h"
 
-extern char** environ;
-
 namespace {
 
 struct ProgramRun {
@@ -24,6 +22,7 @@ struct ProgramRun {
 ProgramRun runStartupProgram(std::vector<std::string> arguments)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
     }

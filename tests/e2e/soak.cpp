@@ -98,12 +98,15 @@ struct Storm {
         program.typeKey(key, shifted);
         // Keys go to the window under the pointer; capitals change nothing.
         if (insideWindow(pointerX, pointerY) && !shifted) {
-            if (key == XK_y)
+            if (key == XK_y) {
                 expected.colour = yellow;
-            if (key == XK_g)
+            }
+            if (key == XK_g) {
                 expected.colour = green;
-            if (key == XK_r)
+            }
+            if (key == XK_r) {
                 expected.colour = red;
+            }
         }
     }
 

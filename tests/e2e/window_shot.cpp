@@ -28,7 +28,8 @@ bool writePng(const Image& image, const char* path)
         png_write_info(png, info);
         for (int row = 0; row < image.height; ++row) {
             // Rgb is three bytes, so a row of pixels is a row of PNG samples as it stands.
-            const Rgb* pixels = &image.pixels[static_cast<size_t>(row * image.width)];
+            const Rgb* pixels =
+                &image.pixels[static_cast<size_t>(row) * static_cast<size_t>(image.width)];
             png_write_row(png, reinterpret_cast<png_const_bytep>(pixels));
         }
         png_write_end(png, nullptr);

@@ -7,10 +7,10 @@
 #include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,8 +20,6 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
@@ -33,6 +31,7 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
     std::vector<char*> result;
+    result.reserve(strings.size() + 1);
     for (std::string& text : strings) {
         result.push_back(text.data());
     }
@@ -184,7 +183,7 @@ VirtualScreen::VirtualScreen()
         fail("cannot connect to Xvfb on " + name_);
     }
     int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+    if (XTestQueryExtension(display_, &event, &error, &major, &minor) == False) {
         fail("Xvfb on " + name_ + " has no XTEST extension");
     }
 }
@@ -300,7 +299,7 @@ Image readImage(Display* display, Window window, int x, int y, int width, int he
         return {};
     }
     Image result{width, height, {}};
-    result.pixels.reserve(static_cast<size_t>(width * height));
+    result.pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (int row = 0; row < height; ++row) {
         for (int column = 0; column < width; ++column) {
             const unsigned long pixel = XGetPixel(image, column, row);
@@ -354,7 +353,7 @@ WindowPlacement designedPlacement()
 
 std::string programOutput(const Process& program)
 {
-    const std::string output = program.output();
+    std::string output = program.output();
     if (!underWine()) {
         return output;
     }

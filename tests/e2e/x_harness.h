@@ -33,7 +33,10 @@ inline constexpr Rgb red{255, 0, 0};
 struct Image {
     int width = 0, height = 0;
     std::vector<Rgb> pixels;
-    Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y * width + x)]; }
+    Rgb at(int x, int y) const
+    {
+        return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    }
 };
 
 // The rows of one pixel column that are not blue, both ends included, with their colour: the
