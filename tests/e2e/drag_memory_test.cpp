@@ -52,7 +52,8 @@ void drag(Veltrand& program, int count)
 {
     for (int i = 0; i < count; ++i) {
         const int endTop = (i / 100) % 2 == 0 ? 10 : 12;
-        dragOutAndBack(program, exits[i % std::size(exits)], i % 3 == 0 ? 4 : 1, endTop);
+        dragOutAndBack(
+            program, exits[static_cast<size_t>(i) % std::size(exits)], i % 3 == 0 ? 4 : 1, endTop);
         if ((i + 1) % 100 == 0 || i + 1 == count) {
             program.waitForBarAt(endTop);
         }
