@@ -20,7 +20,7 @@ need_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    quietly "installing ${missing[*]}" "${sudo[@]}" apt-get update -q
+    quietly "updating the package lists" "${sudo[@]}" apt-get update -q
     quietly "installing ${missing[*]}" env DEBIAN_FRONTEND=noninteractive \
         "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
@@ -39,14 +39,19 @@ trap run_cleanups EXIT
 step_output=$(mktemp)
 cleanups+=('rm -f "$step_output"')
 
-# Runs a command with its output kept aside in $step_output: shown whole if it fails; otherwise
-# only its compiler warnings are shown.
+# Runs one step: says what it does, keeps its output aside in $step_output, and if it fails
+# shows that output whole and ends with one line naming the step and its first error (file,
+# line and check, for a compiler, clang-format or clang-tidy). On success only its compiler
+# warnings are shown.
 quietly() {
     local what=$1
     shift
+    echo "$what"
     if ! "$@" >"$step_output" 2>&1; then
         cat "$step_output" >&2
-        fail "$what failed"
+        local first_error
+        first_error=$(grep -m 1 -E '^[^ :]+:[0-9]+:[0-9]+: (fatal )?error: ' "$step_output" | sed "s|^$root/||") || true
+        fail "$what failed${first_error:+: $first_error}"
     fi
     grep -A3 'warning:' "$step_output" >&2 || true
 }
@@ -75,7 +80,7 @@ web_packages=(emscripten node-acorn)
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file unzip
-    lintian desktop-file-utils appstream
+    lintian desktop-file-utils appstream clang clang-format clang-tidy
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium)
 
 # Installs the web tests' npm packages as the lock file pins them, once.
