@@ -1,8 +1,5 @@
-// The GLUT header, from wherever the platform keeps it; it brings the GL and GLU declarations too.
+// The GLUT header; it brings the GL and GLU declarations too. On macOS, where the framework
+// names it GLUT/glut.h, the build puts platform/macos first on the include path.
 #pragma once
 
-#ifdef __APPLE__
-#include <GLUT/glut.h>
-#else
 #include <GL/glut.h>
-#endif
