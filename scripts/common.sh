@@ -56,12 +56,18 @@ quietly() {
     grep -A3 'warning:' "$step_output" >&2 || true
 }
 
-# Configures the Release build in build/, with or without the tests (ON or OFF), and builds the
-# targets named.
+# Configures the Release build in build/ for what it is to make, and builds the targets named:
+# build_release tests|program|picture TARGET... (picture: the program and the tool that saves a
+# picture of its window, without the tests).
 build_release() {
-    local testing=$1
+    local options
+    case $1 in
+    tests) options=(-DBUILD_TESTING=ON) ;;
+    program) options=(-DBUILD_TESTING=OFF -DVELTRAND_WINDOW_SHOT=OFF) ;;
+    picture) options=(-DBUILD_TESTING=OFF -DVELTRAND_WINDOW_SHOT=ON) ;;
+    esac
     shift
-    quietly "configuring" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING="$testing"
+    quietly "configuring" cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release "${options[@]}"
     quietly "building" cmake --build "$build" --target "$@" --parallel
 }
 
@@ -77,9 +83,12 @@ windows_packages=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-6
 # Debian's acorn (node and npm come with the machine).
 web_packages=(emscripten node-acorn)
 
+# The packages that a picture of the window on a virtual display needs on top of the build packages.
+picture_packages=(xvfb libx11-dev libxtst-dev libpng-dev)
+
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
-test_packages=(libgtest-dev xvfb libx11-dev libxtst-dev libpng-dev valgrind dpkg-dev file unzip
+test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
     lintian desktop-file-utils appstream clang clang-format clang-tidy
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium)
 
