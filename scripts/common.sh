@@ -86,11 +86,16 @@ web_packages=(emscripten node-acorn)
 # The packages that a picture of the window on a virtual display needs on top of the build packages.
 picture_packages=(xvfb libx11-dev libxtst-dev libpng-dev)
 
+# The packages that the emulated 32-bit PC needs: QEMU for the PC and for building its Debian,
+# debootstrap, mkfs.ext4, ss for a free port, xauth for its display's cookie. The PC's own
+# packages come from the same Debian mirror when its disk is built.
+pc_packages=(qemu-system-x86 qemu-user-static debootstrap debian-archive-keyring e2fsprogs iproute2 xauth)
+
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
     lintian desktop-file-utils appstream clang clang-format clang-tidy
-    wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium)
+    wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium "${pc_packages[@]}")
 
 # Installs the web tests' npm packages as the lock file pins them, once.
 need_web_test_modules() {

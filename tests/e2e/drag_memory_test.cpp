@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 
-#include "process_stats.h"
 #include "x_harness.h"
 
 namespace {
@@ -69,9 +68,9 @@ TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
     Veltrand program;
 
     drag(program, 300);  // the toolkit's and the driver's buffers settle first
-    const long before = residentKiB(program.process().pid());
+    const long before = programResidentKiB(program.process());
     drag(program, 3000);
-    const long after = residentKiB(program.process().pid());
+    const long after = programResidentKiB(program.process());
     EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after
                                   << " KiB";
 

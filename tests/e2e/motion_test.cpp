@@ -21,12 +21,13 @@ std::string listed(const std::vector<std::optional<int>>& tops)
     return text.str();
 }
 
-// Checks the speed read off the frames of one second: most steps are single ticks (a busy
-// machine may hide a frame now and then), and single ticks average to the speed. A fractional
-// speed shows as steps of the two whole numbers around it.
+// Checks the speed read off the frames of one second (longer where the program runs slower, so
+// that as many ticks are seen): most steps are single ticks (a busy machine may hide a frame now
+// and then), and single ticks average to the speed. A fractional speed shows as steps of the two
+// whole numbers around it.
 void expectSpeedOnScreen(Veltrand& program, float speed)
 {
-    const std::vector<std::optional<int>> tops = program.watchSquareTops(1s);
+    const std::vector<std::optional<int>> tops = program.watchSquareTops(scaled(1s));
     SCOPED_TRACE("tops seen: " + listed(tops));
     if (speed == 0.0f) {
         EXPECT_EQ(tops.size(), 1u) << "the square moved";
@@ -64,8 +65,8 @@ void expectBarStaysAt(Veltrand& program, int top, Clock::duration duration)
 TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
 {
     Veltrand program;
-    // 2 s is more than the 44 ticks that one pass from 50 to the wrap takes.
-    const std::vector<std::optional<int>> tops = program.watchSquareTops(2500ms);
+    // 2.5 s is more than the 44 ticks that one pass from 50 to the wrap takes.
+    const std::vector<std::optional<int>> tops = program.watchSquareTops(scaled(2500ms));
     SCOPED_TRACE("tops seen: " + listed(tops));
 
     for (const std::optional<int>& top : tops) {
@@ -140,7 +141,7 @@ TEST_P(Miss, MovesNothing)
     program.moveTo(GetParam().x, GetParam().y);
     program.press(GetParam().button);
     program.moveTo(GetParam().x, 240);
-    expectBarStaysAt(program, 0, 300ms);
+    expectBarStaysAt(program, 0, scaled(300ms));
     program.release(GetParam().button);
     expectSpeedOnScreen(program, 10.0f);
 }
@@ -176,7 +177,7 @@ TEST_P(Release, LeavesTheBarWithinReachOnlyWhileAnyOfItShowsInTheWindow)
     if (GetParam().reachable) {
         program.waitForBarAt(240);
     } else {
-        expectBarStaysAt(program, GetParam().releasedAt, 300ms);
+        expectBarStaysAt(program, GetParam().releasedAt, scaled(300ms));
     }
     program.release(1);
 }

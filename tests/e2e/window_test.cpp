@@ -25,8 +25,9 @@ void expectPlacedAsDesigned(Display* display, Window window)
 void expectClosesCleanly(Display* display, Window window, Process& program)
 {
     sendDeleteWindow(display, window);
-    const std::optional<int> status = program.waitForExit(10s);
-    ASSERT_TRUE(status.has_value()) << "still running 10 s after its window was closed";
+    const std::optional<int> status = program.waitForExit(scaled(10s));
+    ASSERT_TRUE(status.has_value()) << "still running " << inSeconds(scaled(10s))
+                                    << " after its window was closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(programOutput(program), "") << "the program must print nothing";
 }
@@ -143,12 +144,12 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
         expectPlacedAsDesigned(screen.display(), window);
         expectClosesCleanly(screen.display(), window, program);
     } else if (outcome == Outcome::notStarted) {
-        const std::optional<int> status = program.waitForExit(10s);
+        const std::optional<int> status = program.waitForExit(scaled(10s));
         ASSERT_TRUE(status.has_value()) << "showed a window";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         EXPECT_EQ(program.output(), "");
     } else {
-        const std::optional<int> status = program.waitForExit(10s);
+        const std::optional<int> status = program.waitForExit(scaled(10s));
         ASSERT_TRUE(status.has_value()) << "showed a window instead of refusing";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         const std::string output = program.output();

@@ -1,6 +1,8 @@
 // The end-to-end harness: processes, the private X server, pixel reads and XTest input.
 #include "x_harness.h"
 
+#include "process_stats.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -101,6 +103,23 @@ bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout)
     return true;
 }
 
+double timeScale()
+{
+    const char* scale = std::getenv("VELTRAND_TIME_SCALE");
+    return scale != nullptr && *scale != '\0' ? std::stod(scale) : 1.0;
+}
+
+Clock::duration scaled(Clock::duration duration)
+{
+    return std::chrono::duration_cast<Clock::duration>(duration * timeScale());
+}
+
+std::string inSeconds(Clock::duration duration)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(duration).count())
+        + " s";
+}
+
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
     int inheritedFd)
 {
@@ -133,9 +152,13 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
 
 Process::~Process()
 {
+    // Asked first, so that a command that runs the program elsewhere can end it there too.
     if (!status_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        kill(pid_, SIGTERM);
+        if (!waitForExit(30s)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
     }
     unlink(outputPath_.c_str());
 }
@@ -164,6 +187,16 @@ std::string Process::output() const
 
 VirtualScreen::VirtualScreen()
 {
+    XSetErrorHandler(ignoreXError);
+    if (const char* shared = std::getenv("VELTRAND_SHARED_SCREEN"); shared != nullptr && *shared) {
+        std::ifstream file(shared);
+        if (!std::getline(file, name_) || name_.empty()) {
+            fail(std::string("no X display named in ") + shared);
+        }
+        connect();
+        resetSharedScreen();
+        return;
+    }
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         fail("cannot make a pipe for Xvfb");
@@ -176,16 +209,44 @@ VirtualScreen::VirtualScreen()
     close(ready[1]);
     name_ = ":" + readDisplayNumber(ready[0]);
     close(ready[0]);
+    connect();
+}
 
-    XSetErrorHandler(ignoreXError);
+void VirtualScreen::connect()
+{
     display_ = XOpenDisplay(name_.c_str());
     if (display_ == nullptr) {
-        fail("cannot connect to Xvfb on " + name_);
+        fail("cannot connect to the X server on " + name_);
     }
     int event = 0, error = 0, major = 0, minor = 0;
     if (XTestQueryExtension(display_, &event, &error, &major, &minor) == False) {
-        fail("Xvfb on " + name_ + " has no XTEST extension");
+        fail("the X server on " + name_ + " has no XTEST extension");
     }
+}
+
+void VirtualScreen::resetSharedScreen()
+{
+    for (unsigned int button = 1; button <= 3; ++button) {
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+    }
+    for (const KeySym modifier : {XK_Shift_L, XK_Shift_R}) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), False, CurrentTime);
+    }
+    const Screen* screen = DefaultScreenOfDisplay(display_);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), screen->width / 2, screen->height / 2,
+        CurrentTime);
+    XSync(display_, False);
+    if (!pollUntil([this] { return findWindow(display_, "Veltrand") == 0; }, scaled(10s))) {
+        fail("a window of an earlier program still shows on " + name_);
+    }
+}
+
+pid_t VirtualScreen::serverPid() const
+{
+    if (!server_) {
+        fail("the X server on " + name_ + " is not this process's");
+    }
+    return server_->pid();
 }
 
 std::string VirtualScreen::readDisplayNumber(int fd)
@@ -274,9 +335,10 @@ Window waitForWindowOrEnd(Display* display, Process& program)
             return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0
                 && attributes.map_state == IsViewable;
         },
-        30s);
+        scaled(30s));
     if (!settled) {
-        fail("the program neither showed a mapped window named \"Veltrand\" nor ended within 30 s");
+        fail("the program neither showed a mapped window named \"Veltrand\" nor ended within "
+            + inSeconds(scaled(30s)));
     }
     return window;
 }
@@ -343,6 +405,21 @@ std::vector<std::string> programCommand(const std::vector<std::string>& argument
     return command;
 }
 
+long programResidentKiB(const Process& program)
+{
+    const char* command = std::getenv("VELTRAND_RESIDENT_KIB");
+    if (command == nullptr || *command == '\0') {
+        return residentKiB(program.pid());
+    }
+    Process reader({command}, currentEnvironment());
+    const std::optional<int> status = reader.waitForExit(scaled(10s));
+    const std::string output = reader.output();
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0 || output.empty()) {
+        fail(std::string(command) + " did not tell the program's resident memory: " + output);
+    }
+    return std::stol(output);
+}
+
 WindowPlacement designedPlacement()
 {
     if (underWine()) {
@@ -386,9 +463,9 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
             firstSquare_ = findSpan(column);
             return true;
         },
-        30s);
+        scaled(30s));
     if (!painted) {
-        fail("the window showed no painted frame within 30 s");
+        fail("the window showed no painted frame within " + inSeconds(scaled(30s)));
     }
 }
 
@@ -454,10 +531,11 @@ bool isBarAt(const std::optional<Span>& seen, int top)
 void Veltrand::waitForBarAt(int top)
 {
     std::optional<Span> seen;
-    const bool arrived = pollUntil([&] { return isBarAt(seen = bar(), top); }, 5s);
+    const bool arrived = pollUntil([&] { return isBarAt(seen = bar(), top); }, scaled(5s));
     if (!arrived) {
         std::ostringstream message;
-        message << "the bar did not show with its top edge at " << top << " within 5 s; it shows ";
+        message << "the bar did not show with its top edge at " << top << " within "
+                << inSeconds(scaled(5s)) << "; it shows ";
         if (seen) {
             message << "rows " << seen->top << " to " << seen->bottom << " in " << seen->colour;
         } else {
@@ -470,9 +548,9 @@ void Veltrand::waitForBarAt(int top)
 void Veltrand::waitForSquareColour(Rgb colour)
 {
     std::optional<Span> seen;
-    if (!pollUntil([&] { return (seen = square()) && seen->colour == colour; }, 5s)) {
+    if (!pollUntil([&] { return (seen = square()) && seen->colour == colour; }, scaled(5s))) {
         std::ostringstream message;
-        message << "the square did not turn " << colour << " within 5 s";
+        message << "the square did not turn " << colour << " within " << inSeconds(scaled(5s));
         fail(message.str());
     }
 }
@@ -503,7 +581,7 @@ std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration durati
 std::optional<int> Veltrand::close()
 {
     sendDeleteWindow(display(), window_);
-    return process_->waitForExit(10s);
+    return process_->waitForExit(scaled(10s));
 }
 
 std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops)

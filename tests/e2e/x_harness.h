@@ -50,6 +50,14 @@ std::optional<Span> findSpan(const Image& column);
 // Polls the condition every millisecond or so; false once the timeout has passed without it.
 bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout);
 
+// How many times longer than on a PC the program under test may take to start, draw and answer
+// input: $VELTRAND_TIME_SCALE, which an emulated machine sets; 1 elsewhere. Waits on the program
+// are scaled by it; what a tick does is not.
+double timeScale();
+Clock::duration scaled(Clock::duration duration);
+// A duration in whole seconds, for messages: "30 s".
+std::string inSeconds(Clock::duration duration);
+
 // A child process with its standard output and standard error kept together in a file.
 class Process {
 public:
@@ -73,7 +81,10 @@ private:
 };
 
 // Xvfb on a display number of its own choosing (-displayfd), with no window manager, and a
-// connection to it.
+// connection to it. Where $VELTRAND_SHARED_SCREEN names a file, that file names an X server that
+// is already running (an emulated machine's, say) and the tests take turns on: the screen then
+// connects to it, brings its pointer and buttons back to how a new server has them, and waits
+// until no window of an earlier program is left.
 class VirtualScreen {
 public:
     VirtualScreen();
@@ -83,10 +94,12 @@ public:
 
     const std::string& name() const { return name_; }  // for DISPLAY, e.g. ":3"
     Display* display() const { return display_; }
-    pid_t serverPid() const { return server_->pid(); }
+    pid_t serverPid() const;
 
 private:
     std::string readDisplayNumber(int fd);
+    void connect();
+    void resetSharedScreen();
 
     std::optional<Process> server_;
     std::string name_;
@@ -102,7 +115,7 @@ Window findWindow(Display* display, const std::string& name);
 std::string windowName(Display* display, Window window);
 
 // The program's mapped window, once it shows; 0 if the program ends first. Throws if neither
-// happens within 30 s.
+// happens within 30 s, scaled.
 Window waitForWindowOrEnd(Display* display, Process& program);
 
 // Where the window is on the screen, and its size.
@@ -180,6 +193,10 @@ std::string programPath();
 // Whether the program under test is the Windows build under Wine: $VELTRAND_WINE then names a
 // command that runs it so, with the arguments it is given.
 bool underWine();
+
+// The program's resident memory in KiB, read off /proc; where $VELTRAND_RESIDENT_KIB names a
+// command (the program then runs in another machine), what that command prints.
+long programResidentKiB(const Process& program);
 
 // The command line that starts the program under test with these arguments.
 std::vector<std::string> programCommand(const std::vector<std::string>& arguments);
