@@ -61,7 +61,7 @@ void drag(Veltrand& program, int count)
 
 }  // namespace
 
-TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
+TEST(DragsBeyondTheWindow, ThousandsLoseNoMemoryAndLeaveTheBarWorking)
 {
     // Freed memory goes back to the system at once, so resident memory follows what is in use.
     setenv("GLIBC_TUNABLES", "glibc.malloc.trim_threshold=65536:glibc.malloc.top_pad=0", 1);
@@ -69,7 +69,9 @@ TEST(DragsBeyondTheWindow, ThreeThousandLoseNoMemoryAndLeaveTheBarWorking)
 
     drag(program, 300);  // the toolkit's and the driver's buffers settle first
     const long before = programResidentKiB(program.process());
-    drag(program, 3000);
+    // Where the program runs several times slower (emulated, each drag takes it a tenth of a
+    // second), as many times fewer: 750 drags still show a loss of 90 bytes each.
+    drag(program, static_cast<int>(3000 / timeScale()));
     const long after = programResidentKiB(program.process());
     EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after
                                   << " KiB";

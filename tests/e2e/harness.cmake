@@ -10,6 +10,7 @@ target_include_directories(x_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CU
 target_link_libraries(x_harness PUBLIC X11::X11 X11::Xtst PRIVATE veltrand_warnings)
 target_compile_definitions(x_harness PRIVATE
   XVFB_PROGRAM="${XVFB_PROGRAM}"
+  WESTON_PROGRAM="${WESTON_PROGRAM}"  # the tests find it; the picture tool needs none
   VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
 )
 

@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <csignal>
+
 #include <sstream>
 
 #include "case_name.h"
@@ -22,19 +24,19 @@ void expectPlacedAsDesigned(Display* display, Window window)
     EXPECT_EQ(seen.height, designed.height);
 }
 
-void expectClosesCleanly(Display* display, Window window, Process& program)
+void expectClosesCleanly(VirtualScreen& screen, Window window, Process& program)
 {
-    sendDeleteWindow(display, window);
+    screen.closeWindow(window);
     const std::optional<int> status = program.waitForExit(scaled(10s));
-    ASSERT_TRUE(status.has_value()) << "still running " << inSeconds(scaled(10s))
-                                    << " after its window was closed";
+    ASSERT_TRUE(status.has_value())
+        << "still running " << inSeconds(scaled(10s)) << " after its window was closed";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(programOutput(program), "") << "the program must print nothing";
 }
 
 void expectClosesCleanly(Veltrand& program)
 {
-    expectClosesCleanly(program.display(), program.window(), program.process());
+    expectClosesCleanly(program.screen(), program.window(), program.process());
 }
 
 // Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
@@ -86,6 +88,7 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
 TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
 {
     Veltrand program;
+    program.activate();  // on a desktop, keys go to the window that was clicked last
     struct KeyCase {
         unsigned long keysym;
         bool shifted;
@@ -109,6 +112,18 @@ TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
     }
     EXPECT_TRUE(program.process().running()) << "a key ended the program";
     expectClosesCleanly(program);
+}
+
+TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
+{
+    if (onSharedScreen()) {
+        GTEST_SKIP() << "the X server is shared by the tests, and not theirs to end";
+    }
+    Veltrand program;
+    kill(program.screen().serverPid(), SIGKILL);
+    const std::optional<int> status = program.process().waitForExit(1s);
+    ASSERT_TRUE(status.has_value()) << "still running 1 s after its X server went away";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
 }
 
 // What the toolkit makes of a command line: the program either runs as designed, whatever the
@@ -142,7 +157,7 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
     if (outcome == Outcome::runs) {
         ASSERT_NE(window, 0u) << "ended: " << program.output();
         expectPlacedAsDesigned(screen.display(), window);
-        expectClosesCleanly(screen.display(), window, program);
+        expectClosesCleanly(screen, window, program);
     } else if (outcome == Outcome::notStarted) {
         const std::optional<int> status = program.waitForExit(scaled(10s));
         ASSERT_TRUE(status.has_value()) << "showed a window";

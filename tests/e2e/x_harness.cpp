@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -29,6 +31,11 @@ namespace {
 
 // X errors (a read from a window that has just gone, say) must not end the test process.
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
+// Nor must a server that goes away, as one test makes it: the connection is then dead, and the
+// test's own checks tell what followed.
+int ignoreLostConnection(Display*) { return 0; }
+void keepRunning(Display*, void*) {}
 
 std::vector<char*> pointers(std::vector<std::string>& strings)
 {
@@ -48,6 +55,16 @@ size_t environLength()
         ++length;
     }
     return length;
+}
+
+void setVariable(
+    std::vector<std::string>& environment, const std::string& variable, const std::string& value)
+{
+    const std::string prefix = variable + "=";
+    environment.erase(std::remove_if(environment.begin(), environment.end(),
+                          [&](const std::string& entry) { return entry.rfind(prefix, 0) == 0; }),
+        environment.end());
+    environment.push_back(prefix + value);
 }
 
 std::uint8_t channel(unsigned long pixel, unsigned long mask)
@@ -185,18 +202,41 @@ std::string Process::output() const
     return text.str();
 }
 
+bool onDesktop()
+{
+    const char* session = std::getenv("VELTRAND_SESSION");
+    return session != nullptr && std::string(session) == "wayland";
+}
+
+bool onSharedScreen()
+{
+    const char* shared = std::getenv("VELTRAND_SHARED_SCREEN");
+    return shared != nullptr && *shared != '\0';
+}
+
 VirtualScreen::VirtualScreen()
 {
     XSetErrorHandler(ignoreXError);
-    if (const char* shared = std::getenv("VELTRAND_SHARED_SCREEN"); shared != nullptr && *shared) {
+    XSetIOErrorHandler(ignoreLostConnection);
+    if (onSharedScreen()) {
+        const char* shared = std::getenv("VELTRAND_SHARED_SCREEN");
         std::ifstream file(shared);
         if (!std::getline(file, name_) || name_.empty()) {
             fail(std::string("no X display named in ") + shared);
         }
         connect();
         resetSharedScreen();
-        return;
+    } else if (onDesktop()) {
+        startDesktop();
+    } else {
+        name_ = startXvfb("1024x768x24");
+        connect();
     }
+}
+
+// Starts Xvfb and returns its display's name, once it is ready.
+std::string VirtualScreen::startXvfb(const char* size)
+{
     int ready[2];
     if (pipe2(ready, O_CLOEXEC) != 0) {
         fail("cannot make a pipe for Xvfb");
@@ -204,12 +244,106 @@ VirtualScreen::VirtualScreen()
     // -noreset: without it the server resets whenever its last client leaves, and a program
     // starting at that moment is dropped before it connects.
     server_.emplace(std::vector<std::string>{XVFB_PROGRAM, "-displayfd", std::to_string(ready[1]),
-                        "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                        "-screen", "0", size, "-nolisten", "tcp", "-noreset"},
         currentEnvironment(), ready[1]);
     close(ready[1]);
-    name_ = ":" + readDisplayNumber(ready[0]);
+    std::string number;
+    const auto deadline = Clock::now() + 30s;
+    for (;;) {
+        if (Clock::now() > deadline) {
+            fail("Xvfb did not say its display number within 30 s");
+        }
+        pollfd readable{ready[0], POLLIN, 0};
+        if (poll(&readable, 1, 100) <= 0) {
+            continue;
+        }
+        char digit = 0;
+        if (read(ready[0], &digit, 1) != 1) {
+            fail("Xvfb ended before it was ready: " + server_->output());
+        }
+        if (digit == '\n') {
+            break;
+        }
+        number += digit;
+    }
     close(ready[0]);
+    return ":" + number;
+}
+
+// Weston as a 1024 by 768 window on an Xvfb with room around it, with the pixman renderer (there
+// is no GPU) and Xwayland, which it starts when the first X client connects.
+void VirtualScreen::startDesktop()
+{
+    const std::string outer = startXvfb("1280x1024x24");
+    char runtime[] = "/tmp/veltrand-desktop-XXXXXX";
+    if (mkdtemp(runtime) == nullptr) {
+        fail("cannot make a runtime directory for the compositor");
+    }
+    runtimeDirectory_ = runtime;
+    const std::string log = runtimeDirectory_ + "/weston.log";
+    std::vector<std::string> environment = environmentWithDisplay(outer);
+    setVariable(environment, "XDG_RUNTIME_DIR", runtimeDirectory_);
+    // --idle-time=0: the desktop must not lock itself while a test waits.
+    compositor_.emplace(std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so",
+                            "--use-pixman", "--xwayland", "--socket=wayland-veltrand",
+                            "--width=1024", "--height=768", "--idle-time=0", "--log=" + log},
+        environment);
+
+    static const std::regex listening("xserver listening on display (:[0-9]+)");
+    const bool listens = pollUntil(
+        [&] {
+            std::ifstream file(log);
+            std::ostringstream text;
+            text << file.rdbuf();
+            const std::string written = text.str();
+            std::smatch found;
+            if (std::regex_search(written, found, listening)) {
+                name_ = found[1];
+                return true;
+            }
+            return !compositor_->running();
+        },
+        30s);
+    if (!listens || name_.empty()) {
+        fail("Weston did not start Xwayland within 30 s: " + compositor_->output());
+    }
+
+    input_ = XOpenDisplay(outer.c_str());
+    if (input_ == nullptr) {
+        fail("cannot connect to Xvfb on " + outer);
+    }
     connect();
+    // The compositor's output is the one window on the outer screen.
+    Window output = 0;
+    const bool shown = pollUntil(
+        [&] {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(input_, DefaultRootWindow(input_), &root, &parent, &children, &count);
+            output = count == 1 ? children[0] : 0;
+            if (children != nullptr) {
+                XFree(children);
+            }
+            XWindowAttributes attributes{};
+            return output != 0 && XGetWindowAttributes(input_, output, &attributes) != 0
+                && attributes.map_state == IsViewable;
+        },
+        10s);
+    if (!shown) {
+        fail("Weston showed no window on " + outer + " within 10 s");
+    }
+    Window child = 0;
+    XTranslateCoordinates(
+        input_, output, DefaultRootWindow(input_), 0, 0, &outputX_, &outputY_, &child);
+    // The pointer starts inside the compositor's window, which then never sees it enter and may
+    // pass on no input at all: bring it in from outside, as a person's hand does.
+    XTestFakeMotionEvent(input_, DefaultScreen(input_), 1270, 1014, CurrentTime);
+    XSync(input_, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeMotionEvent(
+        input_, DefaultScreen(input_), outputX_ + 1000, outputY_ + 740, CurrentTime);
+    XSync(input_, False);
 }
 
 void VirtualScreen::connect()
@@ -218,9 +352,13 @@ void VirtualScreen::connect()
     if (display_ == nullptr) {
         fail("cannot connect to the X server on " + name_);
     }
+    XSetIOErrorExitHandler(display_, keepRunning, nullptr);
+    if (input_ == nullptr) {
+        input_ = display_;
+    }
     int event = 0, error = 0, major = 0, minor = 0;
-    if (XTestQueryExtension(display_, &event, &error, &major, &minor) == False) {
-        fail("the X server on " + name_ + " has no XTEST extension");
+    if (XTestQueryExtension(input_, &event, &error, &major, &minor) == False) {
+        fail("the X server for input has no XTEST extension");
     }
 }
 
@@ -233,8 +371,8 @@ void VirtualScreen::resetSharedScreen()
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), False, CurrentTime);
     }
     const Screen* screen = DefaultScreenOfDisplay(display_);
-    XTestFakeMotionEvent(display_, DefaultScreen(display_), screen->width / 2, screen->height / 2,
-        CurrentTime);
+    XTestFakeMotionEvent(
+        display_, DefaultScreen(display_), screen->width / 2, screen->height / 2, CurrentTime);
     XSync(display_, False);
     if (!pollUntil([this] { return findWindow(display_, "Veltrand") == 0; }, scaled(10s))) {
         fail("a window of an earlier program still shows on " + name_);
@@ -246,34 +384,116 @@ pid_t VirtualScreen::serverPid() const
     if (!server_) {
         fail("the X server on " + name_ + " is not this process's");
     }
-    return server_->pid();
+    if (!compositor_) {
+        return server_->pid();
+    }
+    // Xwayland is the compositor's child.
+    DIR* processes = opendir("/proc");
+    pid_t found = 0;
+    while (const dirent* entry = processes == nullptr ? nullptr : readdir(processes)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string pid, command, state, parent;
+        if (stat >> pid >> command >> state >> parent && command == "(Xwayland)"
+            && std::stoi(parent) == compositor_->pid()) {
+            found = std::stoi(pid);
+        }
+    }
+    if (processes != nullptr) {
+        closedir(processes);
+    }
+    if (found == 0) {
+        fail("no Xwayland runs for the compositor");
+    }
+    return found;
 }
 
-std::string VirtualScreen::readDisplayNumber(int fd)
+void VirtualScreen::pointTo(Window window, int x, int y)
 {
-    std::string number;
-    const auto deadline = Clock::now() + 30s;
-    while (Clock::now() < deadline) {
-        pollfd readable{fd, POLLIN, 0};
-        if (poll(&readable, 1, 100) <= 0) {
-            continue;
-        }
-        char digit = 0;
-        if (read(fd, &digit, 1) != 1) {
-            fail("Xvfb ended before it was ready: " + server_->output());
-        }
-        if (digit == '\n') {
-            return number;
-        }
-        number += digit;
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(
+        display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(
+        input_, DefaultScreen(input_), outputX_ + rootX, outputY_ + rootY, CurrentTime);
+    sendInput();
+}
+
+void VirtualScreen::setButton(unsigned int button, bool down)
+{
+    XTestFakeButtonEvent(input_, button, down ? True : False, CurrentTime);
+    sendInput();
+}
+
+void VirtualScreen::typeKey(unsigned long keysym, bool shifted)
+{
+    const unsigned int shift = XKeysymToKeycode(input_, XK_Shift_L);
+    const unsigned int key = XKeysymToKeycode(input_, keysym);
+    if (shifted) {
+        XTestFakeKeyEvent(input_, shift, True, CurrentTime);
     }
-    fail("Xvfb did not say its display number within 30 s");
+    XTestFakeKeyEvent(input_, key, True, CurrentTime);
+    XTestFakeKeyEvent(input_, key, False, CurrentTime);
+    if (shifted) {
+        XTestFakeKeyEvent(input_, shift, False, CurrentTime);
+    }
+    sendInput();
+}
+
+// Over the slow link to a shared screen, input is only flushed: the reads that follow on the same
+// connection are answered after it all the same, and a round trip for each event would make the
+// thousands of drags of the memory test take many minutes.
+void VirtualScreen::sendInput()
+{
+    if (onSharedScreen()) {
+        XFlush(input_);
+    } else {
+        XSync(input_, False);
+    }
+}
+
+namespace {
+
+// Where the frame's title bar and close button are, in the client area's coordinates.
+constexpr int titleBarY = -14;
+constexpr int closeButtonX = Veltrand::width - 14;
+
+}  // namespace
+
+void VirtualScreen::activate(Window window)
+{
+    if (!compositor_) {
+        return;
+    }
+    pointTo(window, Veltrand::width / 2, titleBarY);
+    setButton(1, true);
+    setButton(1, false);
+}
+
+void VirtualScreen::closeWindow(Window window)
+{
+    if (!compositor_) {
+        sendDeleteWindow(display_, window);
+        return;
+    }
+    activate(window);
+    std::this_thread::sleep_for(300ms);
+    pointTo(window, closeButtonX, titleBarY);
+    setButton(1, true);
+    setButton(1, false);
 }
 
 VirtualScreen::~VirtualScreen()
 {
+    if (input_ != nullptr && input_ != display_) {
+        XCloseDisplay(input_);
+    }
     if (display_ != nullptr) {
         XCloseDisplay(display_);
+    }
+    compositor_.reset();
+    server_.reset();
+    if (!runtimeDirectory_.empty()) {
+        std::filesystem::remove_all(runtimeDirectory_);
     }
 }
 
@@ -282,11 +502,7 @@ std::vector<std::string> currentEnvironment() { return {environ, environ + envir
 std::vector<std::string> environmentWithDisplay(const std::string& displayName)
 {
     std::vector<std::string> environment = currentEnvironment();
-    environment.erase(
-        std::remove_if(environment.begin(), environment.end(),
-            [](const std::string& variable) { return variable.rfind("DISPLAY=", 0) == 0; }),
-        environment.end());
-    environment.push_back("DISPLAY=" + displayName);
+    setVariable(environment, "DISPLAY", displayName);
     return environment;
 }
 
@@ -301,24 +517,37 @@ std::string windowName(Display* display, Window window)
     return result;
 }
 
-Window findWindow(Display* display, const std::string& name)
+namespace {
+
+// The window with that name among the children of parent and, to the depth given, theirs.
+Window findChild(Display* display, Window parent, const std::string& name, int depth)
 {
-    Window root = 0, parent = 0;
+    Window root = 0, itsParent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(display, parent, &root, &itsParent, &children, &count) == 0) {
         return 0;
     }
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         if (windowName(display, children[i]) == name) {
             found = children[i];
+        } else if (depth > 1) {
+            found = findChild(display, children[i], name, depth - 1);
         }
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+}  // namespace
+
+Window findWindow(Display* display, const std::string& name)
+{
+    // A window manager puts each top-level window into a frame of its own.
+    return findChild(display, DefaultRootWindow(display), name, 2);
 }
 
 Window waitForWindowOrEnd(Display* display, Process& program)
@@ -343,7 +572,9 @@ Window waitForWindowOrEnd(Display* display, Process& program)
     return window;
 }
 
-WindowPlacement placementOf(Display* display, Window window)
+namespace {
+
+WindowPlacement placementNow(Display* display, Window window)
 {
     XWindowAttributes attributes{};
     XGetWindowAttributes(display, window, &attributes);
@@ -351,6 +582,30 @@ WindowPlacement placementOf(Display* display, Window window)
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+}  // namespace
+
+WindowPlacement placementOf(Display* display, Window window)
+{
+    if (!onDesktop()) {
+        return placementNow(display, window);
+    }
+    // A compositor maps a new window's frame first and places it after: wait until it has stayed
+    // in one place for a while.
+    WindowPlacement last = placementNow(display, window);
+    auto stillSince = Clock::now();
+    pollUntil(
+        [&] {
+            const WindowPlacement now = placementNow(display, window);
+            if (now.x != last.x || now.y != last.y) {
+                last = now;
+                stillSince = Clock::now();
+            }
+            return Clock::now() - stillSince > 300ms;
+        },
+        5s);
+    return last;
 }
 
 Image readImage(Display* display, Window window, int x, int y, int width, int height)
@@ -425,6 +680,9 @@ WindowPlacement designedPlacement()
     if (underWine()) {
         return {54, 123, Veltrand::width, Veltrand::height};
     }
+    if (onDesktop()) {
+        return {56, 127, Veltrand::width, Veltrand::height};
+    }
     return {50, 100, Veltrand::width, Veltrand::height};
 }
 
@@ -467,43 +725,7 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
     if (!painted) {
         fail("the window showed no painted frame within " + inSeconds(scaled(30s)));
     }
-}
-
-void Veltrand::moveTo(int x, int y)
-{
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(
-        display(), window_, DefaultRootWindow(display()), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(display(), DefaultScreen(display()), rootX, rootY, CurrentTime);
-    XSync(display(), False);
-}
-
-void Veltrand::press(unsigned int button)
-{
-    XTestFakeButtonEvent(display(), button, True, CurrentTime);
-    XSync(display(), False);
-}
-
-void Veltrand::release(unsigned int button)
-{
-    XTestFakeButtonEvent(display(), button, False, CurrentTime);
-    XSync(display(), False);
-}
-
-void Veltrand::typeKey(unsigned long keysym, bool shifted)
-{
-    const unsigned int shift = XKeysymToKeycode(display(), XK_Shift_L);
-    const unsigned int key = XKeysymToKeycode(display(), keysym);
-    if (shifted) {
-        XTestFakeKeyEvent(display(), shift, True, CurrentTime);
-    }
-    XTestFakeKeyEvent(display(), key, True, CurrentTime);
-    XTestFakeKeyEvent(display(), key, False, CurrentTime);
-    if (shifted) {
-        XTestFakeKeyEvent(display(), shift, False, CurrentTime);
-    }
-    XSync(display(), False);
+    placementOf(display(), window_);  // on a desktop, input must wait until it is placed
 }
 
 Image Veltrand::image() { return readImage(display(), window_, 0, 0, width, height); }
@@ -580,7 +802,7 @@ std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration durati
 
 std::optional<int> Veltrand::close()
 {
-    sendDeleteWindow(display(), window_);
+    screen_.closeWindow(window_);
     return process_->waitForExit(scaled(10s));
 }
 

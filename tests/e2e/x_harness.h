@@ -80,11 +80,15 @@ private:
     std::string outputPath_;
 };
 
-// Xvfb on a display number of its own choosing (-displayfd), with no window manager, and a
-// connection to it. Where $VELTRAND_SHARED_SCREEN names a file, that file names an X server that
-// is already running (an emulated machine's, say) and the tests take turns on: the screen then
-// connects to it, brings its pointer and buttons back to how a new server has them, and waits
-// until no window of an earlier program is left.
+// Where the program runs: on a bare Xvfb of its own (-displayfd), with no window manager; on a
+// desktop, where $VELTRAND_SESSION is "wayland": a Wayland compositor (Weston, with its X11 back
+// end) shown on such an Xvfb, and the program on the Xwayland that the compositor starts, as on
+// today's Linux desktops; or on a screen the tests share, where $VELTRAND_SHARED_SCREEN names a
+// file that names an X server already running (an emulated machine's, say): the screen then
+// brings its pointer and buttons back to how a new server has them, and waits until no window of
+// an earlier program is left.
+// Input goes where a person's would: under the compositor, to the outer Xvfb at the place where
+// the compositor shows the window, so that it reaches the program through the compositor.
 class VirtualScreen {
 public:
     VirtualScreen();
@@ -92,25 +96,50 @@ public:
     VirtualScreen(const VirtualScreen&) = delete;
     VirtualScreen& operator=(const VirtualScreen&) = delete;
 
-    const std::string& name() const { return name_; }  // for DISPLAY, e.g. ":3"
-    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }  // for the program's DISPLAY, e.g. ":3"
+    Display* display() const { return display_; }      // the program's X server
+    // The X server that the program draws on, which only a screen of the tests' own has.
     pid_t serverPid() const;
 
+    // Real input through XTest. Positions are in the window's coordinates and may lie outside it.
+    void pointTo(Window window, int x, int y);
+    void setButton(unsigned int button, bool down);
+    void typeKey(unsigned long keysym, bool shifted);
+    // Gives the window the keyboard, as a person does on a desktop: a click on its title bar.
+    // Nothing on a bare X server, where the keys go to the window under the pointer.
+    void activate(Window window);
+    // Closes the window as a person would: a click on the close button of its frame on the
+    // desktop, which a click on the title bar has activated first; elsewhere what a window
+    // manager sends when they click it, WM_DELETE_WINDOW.
+    void closeWindow(Window window);
+
 private:
-    std::string readDisplayNumber(int fd);
+    std::string startXvfb(const char* size);
+    void startDesktop();
     void connect();
     void resetSharedScreen();
+    void sendInput();
 
     std::optional<Process> server_;
+    std::optional<Process> compositor_;
+    std::string runtimeDirectory_;
     std::string name_;
     Display* display_ = nullptr;
+    Display* input_ = nullptr;       // where XTest goes: the program's server, or the outer one
+    int outputX_ = 0, outputY_ = 0;  // where the compositor's output shows on the outer screen
 };
+
+// The desktop the program runs on: a Wayland compositor with Xwayland, not a bare X server.
+bool onDesktop();
+// Whether the tests share one X server that is not theirs (see VirtualScreen).
+bool onSharedScreen();
 
 // The environment of this process, as it is and with DISPLAY set to the given name.
 std::vector<std::string> currentEnvironment();
 std::vector<std::string> environmentWithDisplay(const std::string& displayName);
 
-// The top-level window with that name, or 0 while there is none.
+// The top-level window with that name, or 0 while there is none; on a desktop, the client
+// window that the window manager has put inside its frame.
 Window findWindow(Display* display, const std::string& name);
 std::string windowName(Display* display, Window window);
 
@@ -118,7 +147,7 @@ std::string windowName(Display* display, Window window);
 // happens within 30 s, scaled.
 Window waitForWindowOrEnd(Display* display, Process& program);
 
-// Where the window is on the screen, and its size.
+// Where the window is on the screen, and its size; on a desktop, once the compositor has placed it.
 struct WindowPlacement {
     int x, y, width, height;
 };
@@ -142,7 +171,7 @@ public:
     explicit Veltrand(const std::vector<std::string>& arguments = {});
 
     Display* display() const { return screen_.display(); }
-    const VirtualScreen& screen() const { return screen_; }
+    VirtualScreen& screen() { return screen_; }
     Window window() const { return window_; }
     Process& process() { return *process_; }
     // The square as the first frame seen showed it, and how long after the start that was.
@@ -151,10 +180,11 @@ public:
 
     // Real input through XTest. Positions are window coordinates, and may lie outside it.
     // Buttons: 1 left, 2 middle, 3 right.
-    void moveTo(int x, int y);
-    void press(unsigned int button);
-    void release(unsigned int button);
-    void typeKey(unsigned long keysym, bool shifted = false);
+    void moveTo(int x, int y) { screen_.pointTo(window_, x, y); }
+    void press(unsigned int button) { screen_.setButton(button, true); }
+    void release(unsigned int button) { screen_.setButton(button, false); }
+    void typeKey(unsigned long keysym, bool shifted = false) { screen_.typeKey(keysym, shifted); }
+    void activate() { screen_.activate(window_); }
 
     Image image();
     std::optional<Span> square();
@@ -172,7 +202,7 @@ public:
     // square is wholly out of sight.
     std::vector<std::optional<int>> watchSquareTops(Clock::duration duration);
 
-    // Closes the window as a window manager would; the program's wait status.
+    // Closes the window as a person would; the program's wait status.
     std::optional<int> close();
 
 private:
@@ -203,7 +233,8 @@ std::vector<std::string> programCommand(const std::vector<std::string>& argument
 
 // Where the window's client area shows on the screen. The program asks for (50, 100); on
 // Windows that places the window's outer frame, and Wine with no window manager puts the client
-// area inside it, 4 px right and 23 px down.
+// area inside it, 4 px right and 23 px down. On the desktop the compositor's frame goes there,
+// and the client area inside it, 6 px right and 27 px down, below the title bar.
 WindowPlacement designedPlacement();
 
 // What the program printed, less the toolkit's notice that only Wine brings about: freeglut

@@ -1,7 +1,10 @@
-// End-to-end harness for the web page: a local static server, Debian's Chromium driven through
-// puppeteer-core with real mouse and keyboard input over the DevTools protocol, pixels read from
-// screenshots of the canvas, and a recorder inside the page that notes each 30 ms tick and what
-// each painted frame shows.
+// End-to-end harness for the web page: a local static server, a real browser driven through
+// puppeteer-core with real mouse and keyboard input, pixels read from screenshots of the canvas,
+// and a recorder inside the page that notes each 30 ms tick and what each painted frame shows.
+// The browser is Debian's Chromium, headless, over the DevTools protocol, or, where
+// $VELTRAND_BROWSER is "firefox", Debian's Firefox ESR over WebDriver BiDi, with a window on a
+// private Xvfb: headless, it has no WebGL here.
+import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
@@ -40,7 +43,10 @@ export async function startServer({ delayMs = 0 } = {}) {
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
 }
 
+export const browserName = process.env.VELTRAND_BROWSER || 'chromium';
+
 export async function launchBrowser() {
+  if (browserName === 'firefox') return launchFirefox();
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -55,6 +61,35 @@ export async function launchBrowser() {
       '--no-first-run',
     ],
   });
+}
+
+// Firefox on an Xvfb of its own, which stops when the browser does.
+async function launchFirefox() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await new Promise((resolve, reject) => {
+    let number = '';
+    xvfb.stdio[3].on('data', (data) => {
+      number += data;
+      if (number.includes('\n')) resolve(`:${number.trim()}`);
+    });
+    xvfb.once('exit', () => reject(new Error('Xvfb ended before it was ready')));
+  });
+  try {
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: '/usr/bin/firefox-esr',
+      headless: false,
+      defaultViewport: { width: 1024, height: 768 },
+      env: { ...process.env, DISPLAY: display },
+    });
+    browser.once('disconnected', () => xvfb.kill());
+    return browser;
+  } catch (error) {
+    xvfb.kill();
+    throw error;
+  }
 }
 
 // Runs in the page before its scripts: counts the program's 30 ms ticks with the page's own

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  barAt, blue, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
+  barAt, blue, browserName, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
   screenshot, span, speedOver, squareColumn, startServer, waitForPicture, width, yellow,
 } from './harness.mjs';
 
@@ -18,12 +18,14 @@ before(async () => {
 });
 
 after(async () => {
-  for (const view of views) {
-    assert.deepEqual(view.problems, [], 'the console showed errors');
-    assert.deepEqual(view.requests.filter((url) => !url.startsWith(server.url)), [], 'the page asked another host');
-  }
   await browser?.close();
   server?.close();
+  for (const view of views) {
+    assert.deepEqual(view.problems, [], 'the console showed errors');
+    // Firefox opens each new tab on an empty data: address before the page's own.
+    const elsewhere = view.requests.filter((url) => !url.startsWith(server.url) && url !== 'data:,');
+    assert.deepEqual(elsewhere, [], 'the page asked another host');
+  }
 });
 
 async function freshPage(url = server.url) {
@@ -111,14 +113,19 @@ describe('the fall', () => {
     assert.ok(tops.includes(null), 'the square was never out of sight at 480');
   });
 
-  test('ticks every 30 ms: the median period over 5 s is at most 30.5 ms', async () => {
+  // Firefox's clock counts whole milliseconds, so there one period reads as 29, 30 or 31 ms: it is
+  // measured over stretches of ten ticks, and its timers, which fire up to a millisecond late
+  // (30.5 to 30.7 ms a tick on average here, against Chromium's 30.4 to 30.5), get 31 ms.
+  const [ticksMeasured, longestPeriod] = browserName === 'firefox' ? [10, 31] : [1, 30.5];
+  test(`ticks every 30 ms: the median period over 5 s is at most ${longestPeriod} ms`, async () => {
     const view = await freshPage();
+    const start = (await recorded(view)).ticks.length;
     await new Promise((resolve) => setTimeout(resolve, 5000));
-    const { ticks } = await recorded(view);
-    const periods = ticks.slice(1).map((time, i) => time - ticks[i]).sort((a, b) => a - b);
-    assert.ok(periods.length >= 150, `only ${periods.length + 1} ticks in 5 s`);
+    const ticks = (await recorded(view)).ticks.slice(start);
+    assert.ok(ticks.length >= 150, `only ${ticks.length} ticks in 5 s`);
+    const periods = ticks.slice(ticksMeasured).map((time, i) => (time - ticks[i]) / ticksMeasured).sort((a, b) => a - b);
     const median = periods[Math.floor(periods.length / 2)];
-    assert.ok(median >= 30 && median <= 30.5, `median tick period ${median.toFixed(2)} ms`);
+    assert.ok(median >= 30 && median <= longestPeriod, `median tick period ${median.toFixed(2)} ms`);
   });
 });
 
@@ -162,7 +169,9 @@ describe('the slider', () => {
     });
   }
 
-  test('a button released outside the page ends the drag: the bar stays where it was left', async () => {
+  // WebDriver BiDi, which drives Firefox, moves the pointer only within the page's viewport.
+  const outsideThePage = browserName === 'firefox' && 'Firefox is driven only within the page';
+  test('a button released outside the page ends the drag: the bar stays where it was left', { skip: outsideThePage }, async () => {
     const view = await freshPage();
     await moveTo(view, 550, 10);
     await press(view);
@@ -196,6 +205,20 @@ describe('the keys', () => {
       await new Promise((resolve) => setTimeout(resolve, 100));
       const square = span(await screenshot(view), squareColumn);
       assert.ok(!square || same(square.colour, colour), `after ${key} the square turned ${square?.colour}`);
+    }
+  });
+
+  // Known difference: Emscripten's GLUT makes a letter a capital only while Shift is held. With
+  // Caps Lock on, a browser reports a capital without Shift, which the page takes as the small
+  // letter, where the desktop program ignores it.
+  test('with Caps Lock on, Y, G and R without Shift paint as y, g and r', async () => {
+    const view = await freshPage();
+    for (const [key, colour] of [['G', green], ['R', red], ['Y', yellow]]) {
+      await view.page.keyboard.press(key);
+      await waitForPicture(view, (picture) => {
+        const square = span(picture, squareColumn);
+        return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+      }, `the square in ${colour} after ${key}`);
     }
   });
 

@@ -34,39 +34,44 @@ until [ -S /tmp/.X11-unix/X0 ]; do sleep 0.1; done
 echo "$(uname -r)" >/host/booted
 
 # A job is a folder with a script (command), its arguments (NUL-separated) and, once the host
-# has written both, a file named ready. A job starts only once those before it have ended: any
-# still running is stopped first, so that a host that gave up on one leaves nothing behind.
-# The host asks a job to stop by leaving a file named stop in it.
+# has written both, a file named ready. The host asks a job to stop by leaving a file named stop
+# in it, and while it waits for the job it touches the file alive every second: a job whose host
+# side has stopped doing so for 10 s has lost it, and is stopped too.
 run_job() {
     local job=$1 arguments=()
     mapfile -d '' arguments <"$job/arguments"
     setsid bash "$job/command" "${arguments[@]}" </dev/null >"$job/output" 2>&1 &
     local pid=$!
-    echo "$pid" >"/run/jobs/$(basename "$job")"
-    (until [ -e "$job/stop" ]; do sleep 0.1; done; kill -KILL -- "-$pid") 2>/dev/null &
+    watch_job "$job" "$pid" &
     local watcher=$!
     local status=0
     wait "$pid" || status=$?
     kill "$watcher" 2>/dev/null
-    rm -f "/run/jobs/$(basename "$job")"
     echo "$status" >"$job/status.part"
     mv "$job/status.part" "$job/status"
 }
 
-stop_running_jobs() {
-    local pid
-    for pid in $(cat /run/jobs/* 2>/dev/null); do
-        kill -KILL -- "-$pid" 2>/dev/null
+watch_job() {
+    local job=$1 pid=$2 beat last quiet=0
+    last=$(stat -c %Y "$job/alive")
+    until [ -e "$job/stop" ] || [ $quiet -ge 100 ]; do
+        sleep 0.1
+        beat=$(stat -c %Y "$job/alive" 2>/dev/null)
+        if [ "$beat" != "$last" ]; then
+            last=$beat
+            quiet=0
+        else
+            quiet=$((quiet + 1))
+        fi
     done
-    while compgen -G '/run/jobs/*' >/dev/null; do sleep 0.1; done
+    kill -KILL -- "-$pid" 2>/dev/null
 }
 
-mkdir -p /run/jobs /host/jobs
+mkdir -p /host/jobs
 while true; do
     for job in /host/jobs/*; do
         [ -e "$job/ready" ] && [ ! -e "$job/taken" ] || continue
         touch "$job/taken"
-        stop_running_jobs
         run_job "$job" &
     done
     sleep 0.1

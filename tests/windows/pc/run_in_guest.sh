@@ -2,7 +2,7 @@
 # Runs a script in the emulated PC started by start.sh, with the arguments given, passing on
 # its output as it comes and ending with its exit status: run_in_guest.sh DIR SCRIPT [ARG...]
 # The job goes through the shared folder (see init.sh). Stopped by a signal, this asks the PC
-# to stop the job and waits for it to end.
+# to stop the job and waits for it to end; killed, it leaves the PC to notice and stop the job.
 set -euo pipefail
 dir=$1
 script=$2
@@ -19,7 +19,7 @@ trap 'rm -rf "$job"' EXIT
 cp "$script" "$job/command"
 : >"$job/arguments"
 [ $# -eq 0 ] || printf '%s\0' "$@" >"$job/arguments"
-touch "$job/ready"
+touch "$job/alive" "$job/ready"
 
 shown=0
 show_new_output() {
@@ -34,7 +34,12 @@ show_new_output() {
 stopped=false
 trap 'stopped=true; touch "$job/stop"' TERM INT HUP
 deadline=
+next_beat=$SECONDS
 until [ -f "$job/status" ]; do
+    if [ $SECONDS -ge $next_beat ]; then
+        touch "$job/alive"
+        next_beat=$((SECONDS + 1))
+    fi
     kill -0 "$qemu" 2>/dev/null || fail "the emulated PC stopped while it ran $(basename "$script")"
     if $stopped && [ -z "$deadline" ]; then
         deadline=$((SECONDS + 30))
