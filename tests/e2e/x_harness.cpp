@@ -202,6 +202,17 @@ std::string Process::output() const
     return text.str();
 }
 
+TemporaryDirectory::TemporaryDirectory(const std::string& prefix)
+{
+    std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        fail("cannot make a directory " + pattern);
+    }
+    path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() { std::filesystem::remove_all(path_); }
+
 bool onDesktop()
 {
     const char* session = std::getenv("VELTRAND_SESSION");
@@ -275,14 +286,10 @@ std::string VirtualScreen::startXvfb(const char* size)
 void VirtualScreen::startDesktop()
 {
     const std::string outer = startXvfb("1280x1024x24");
-    char runtime[] = "/tmp/veltrand-desktop-XXXXXX";
-    if (mkdtemp(runtime) == nullptr) {
-        fail("cannot make a runtime directory for the compositor");
-    }
-    runtimeDirectory_ = runtime;
-    const std::string log = runtimeDirectory_ + "/weston.log";
+    runtime_.emplace("veltrand-desktop");
+    const std::string log = runtime_->path() + "/weston.log";
     std::vector<std::string> environment = environmentWithDisplay(outer);
-    setVariable(environment, "XDG_RUNTIME_DIR", runtimeDirectory_);
+    setVariable(environment, "XDG_RUNTIME_DIR", runtime_->path());
     // --idle-time=0: the desktop must not lock itself while a test waits.
     compositor_.emplace(std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so",
                             "--use-pixman", "--xwayland", "--socket=wayland-veltrand",
@@ -489,11 +496,6 @@ VirtualScreen::~VirtualScreen()
     }
     if (display_ != nullptr) {
         XCloseDisplay(display_);
-    }
-    compositor_.reset();
-    server_.reset();
-    if (!runtimeDirectory_.empty()) {
-        std::filesystem::remove_all(runtimeDirectory_);
     }
 }
 

@@ -80,6 +80,19 @@ private:
     std::string outputPath_;
 };
 
+// A directory of its own under /tmp (mode 700), removed with all it holds when it goes.
+class TemporaryDirectory {
+public:
+    explicit TemporaryDirectory(const std::string& prefix);
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // Where the program runs: on a bare Xvfb of its own (-displayfd), with no window manager; on a
 // desktop, where $VELTRAND_SESSION is "wayland": a Wayland compositor (Weston, with its X11 back
 // end) shown on such an Xvfb, and the program on the Xwayland that the compositor starts, as on
@@ -120,9 +133,10 @@ private:
     void resetSharedScreen();
     void sendInput();
 
+    // In this order, so that each goes after what uses it.
     std::optional<Process> server_;
+    std::optional<TemporaryDirectory> runtime_;
     std::optional<Process> compositor_;
-    std::string runtimeDirectory_;
     std::string name_;
     Display* display_ = nullptr;
     Display* input_ = nullptr;       // where XTest goes: the program's server, or the outer one
