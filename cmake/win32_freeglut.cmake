@@ -27,6 +27,7 @@ if(NOT EXISTS ${freeglut_dll})
   freeglut_step(configure ${CMAKE_COMMAND} -S ${freeglut_root}/source -B ${freeglut_root}/build
     -G ${CMAKE_GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s -DCMAKE_INSTALL_PREFIX=${freeglut_prefix}
+    -DCMAKE_C_FLAGS=-ffile-prefix-map=${freeglut_root}/=
     -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=OFF)
   freeglut_step(build ${CMAKE_COMMAND} --build ${freeglut_root}/build --parallel)
   freeglut_step(install ${CMAKE_COMMAND} --install ${freeglut_root}/build)

@@ -96,7 +96,7 @@ pc_packages=(qemu-system-x86 qemu-user-static debootstrap debian-archive-keyring
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
     lintian desktop-file-utils appstream clang clang-format clang-tidy
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
-    "${pc_packages[@]}")
+    "${pc_packages[@]}" piuparts diffoscope-minimal git)
 
 # Installs the web tests' npm packages as the lock file pins them, once.
 need_web_test_modules() {

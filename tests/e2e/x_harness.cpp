@@ -374,7 +374,7 @@ void VirtualScreen::resetSharedScreen()
     for (unsigned int button = 1; button <= 3; ++button) {
         XTestFakeButtonEvent(display_, button, False, CurrentTime);
     }
-    for (const KeySym modifier : {XK_Shift_L, XK_Shift_R}) {
+    for (const KeySym modifier : {KeySym{XK_Shift_L}, KeySym{XK_Shift_R}}) {
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), False, CurrentTime);
     }
     const Screen* screen = DefaultScreenOfDisplay(display_);
