@@ -466,14 +466,18 @@ constexpr int closeButtonX = Veltrand::width - 14;
 
 }  // namespace
 
-void VirtualScreen::activate(Window window)
+void VirtualScreen::click(Window window, int x, int y)
 {
-    if (!compositor_) {
-        return;
-    }
-    pointTo(window, Veltrand::width / 2, titleBarY);
+    pointTo(window, x, y);
     setButton(1, true);
     setButton(1, false);
+}
+
+void VirtualScreen::activate(Window window)
+{
+    if (compositor_) {
+        click(window, Veltrand::width / 2, titleBarY);
+    }
 }
 
 void VirtualScreen::closeWindow(Window window)
@@ -484,9 +488,7 @@ void VirtualScreen::closeWindow(Window window)
     }
     activate(window);
     std::this_thread::sleep_for(300ms);
-    pointTo(window, closeButtonX, titleBarY);
-    setButton(1, true);
-    setButton(1, false);
+    click(window, closeButtonX, titleBarY);
 }
 
 VirtualScreen::~VirtualScreen()

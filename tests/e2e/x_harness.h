@@ -132,6 +132,7 @@ private:
     void connect();
     void resetSharedScreen();
     void sendInput();
+    void click(Window window, int x, int y);  // with the left button
 
     // In this order, so that each goes after what uses it.
     std::optional<Process> server_;
