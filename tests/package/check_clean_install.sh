@@ -10,9 +10,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
 deb=$(find "$work/out" -maxdepth 1 -name 'veltrand_*.deb' | head -n 1)
 
-. /etc/os-release
-mirror=$(apt-cache policy | awk -v suite="$VERSION_CODENAME/main" '$3 == suite && $4 == "amd64" { print $2; exit }')
-[ -n "$mirror" ] || { echo "this machine's apt sources name no mirror for $VERSION_CODENAME/main" >&2; exit 1; }
-piuparts --distribution "$VERSION_CODENAME" --mirror "$mirror main" \
+source "$(dirname "$0")/../debian_release.sh"
+piuparts --distribution "$release" --mirror "$mirror main" \
     --keyring /usr/share/keyrings/debian-archive-keyring.gpg --tmpdir "$work" "$deb" >"$work/piuparts.log" 2>&1 ||
     { tail -n 40 "$work/piuparts.log" >&2; echo "piuparts failed on $(basename "$deb")" >&2; exit 1; }

@@ -13,10 +13,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # and bring up its network and its share with the host.
 packages=linux-image-686,initramfs-tools,kmod,iproute2,procps,xvfb,xauth,wine32,libgl1,libglx-mesa0,libgl1-mesa-dri,unzip
 
-. /etc/os-release
-release=$VERSION_CODENAME
-mirror=$(apt-cache policy | awk -v suite="$release/main" '$3 == suite && $4 == "amd64" { print $2; exit }')
-[ -n "$mirror" ] || { echo "build.sh: this machine's apt sources name no mirror for $release/main" >&2; exit 1; }
+source "$here/../../debian_release.sh"
 
 root="$dir/root"
 rm -rf "$root" "$dir/disk.img.part"
