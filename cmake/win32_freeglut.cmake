@@ -1,8 +1,19 @@
-# GLUT for the Windows builds: freeglut cross-built with this build's MinGW-w64 toolchain from
-# Debian's own freeglut source package, the version that the Linux build uses. It is fetched and
-# built once per build tree, at the first configure. The program links its import library and
-# ships its DLL beside the program; its GLUT header binds glutInit and glutCreateWindow to the
-# entry points that take the run-time's exit.
+# GLUT for the Windows builds: freeglut cross-built with this build's MinGW-w64 toolchain from one
+# pinned Debian source package, fetched and built once per build tree at the first configure. The
+# program links its import library and ships its DLL beside the program; its GLUT header binds
+# glutInit and glutCreateWindow to the entry points that take the run-time's exit.
+#
+# The pin is 3.4.0-1, Debian 12's freeglut: whatever release builds them, the Windows zips then
+# hold the same freeglut and come out byte for byte the same. Debian 13 packages the same upstream
+# 3.4.0; the archive's pool keeps 3.4.0-1 for as long as Debian 12 is served, while a newer
+# release's revision can be gone from the mirror by the time a build asks for it (3.4.0-4 was).
+# The hashes are the source files' own, checked after each download.
+set(freeglut_version 3.4.0-1)
+set(freeglut_files
+  freeglut_3.4.0-1.dsc 74bbbf431dd96a8984603a6d9b1cac8ccfdfe9e2f57fee46924579f3e1a3ca78
+  freeglut_3.4.0.orig.tar.gz 3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
+  freeglut_3.4.0-1.debian.tar.xz db5b2361e80992b155e8c4c9f57a8a152b9ce75b846dd02af64a64e1c2a2bbef
+)
 set(freeglut_root ${CMAKE_BINARY_DIR}/freeglut)
 set(freeglut_prefix ${freeglut_root}/install)
 set(freeglut_dll ${freeglut_prefix}/bin/libfreeglut.dll)
@@ -19,11 +30,24 @@ function(freeglut_step what)
 endfunction()
 
 if(NOT EXISTS ${freeglut_dll})
-  execute_process(COMMAND dpkg-query -W -f=\${source:Version} freeglut3-dev
-                  OUTPUT_VARIABLE freeglut_version COMMAND_ERROR_IS_FATAL ANY)
   message(STATUS "Building freeglut ${freeglut_version} for Windows from Debian's source package")
-  file(MAKE_DIRECTORY ${freeglut_root})
-  freeglut_step(fetch bash ${CMAKE_CURRENT_LIST_DIR}/fetch_debian_source.sh freeglut ${freeglut_version} ${freeglut_root})
+  execute_process(COMMAND bash -c ". '${PROJECT_SOURCE_DIR}/tests/debian_release.sh' && echo \"$mirror\""
+                  OUTPUT_VARIABLE mirror OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE ${freeglut_root})
+  while(freeglut_files)
+    list(POP_FRONT freeglut_files name sha256)
+    file(DOWNLOAD ${mirror}/pool/main/f/freeglut/${name} ${freeglut_root}/download/${name}
+         EXPECTED_HASH SHA256=${sha256} STATUS status)
+    list(GET status 0 failed)
+    if(failed)
+      list(GET status 1 reason)
+      message(FATAL_ERROR "freeglut for Windows: could not fetch ${mirror}/pool/main/f/freeglut/${name}: ${reason}")
+    endif()
+  endwhile()
+  # The hashes above vouch for the files; the .dsc's own signature needs a keyring that this
+  # machine need not have.
+  freeglut_step(unpack dpkg-source --no-check -x ${freeglut_root}/download/freeglut_${freeglut_version}.dsc
+                ${freeglut_root}/source)
   freeglut_step(configure ${CMAKE_COMMAND} -S ${freeglut_root}/source -B ${freeglut_root}/build
     -G ${CMAKE_GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s -DCMAKE_INSTALL_PREFIX=${freeglut_prefix}
@@ -33,9 +57,7 @@ if(NOT EXISTS ${freeglut_dll})
   freeglut_step(install ${CMAKE_COMMAND} --install ${freeglut_root}/build)
   # freeglut installs glut.h only where it replaces GLUT; the program includes it by that name.
   file(COPY ${freeglut_root}/source/include/GL/glut.h DESTINATION ${freeglut_prefix}/include/GL)
-  file(WRITE ${freeglut_root}/version ${freeglut_version})
 endif()
-file(READ ${freeglut_root}/version freeglut_version)
 
 add_library(GLUT::GLUT SHARED IMPORTED)
 set_target_properties(GLUT::GLUT PROPERTIES
