@@ -9,8 +9,20 @@ fail() {
     exit 1
 }
 
+# The scripts install what they need with apt on the Debian releases they know, and stop with one
+# line elsewhere.
+check_debian_release() {
+    local release
+    release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}/${VERSION_CODENAME:-} ${PRETTY_NAME:-an unknown system}") || true
+    case $release in
+    debian/bookworm\ * | debian/trixie\ *) ;;
+    *) fail "this installs its packages with apt on Debian 12 (bookworm) or 13 (trixie), and this is ${release#* }: install the packages that docs/building.md names by hand, then build with the commands there" ;;
+    esac
+}
+
 # Installs the Debian packages of the list that are not installed yet; quiet when all are there.
 need_packages() {
+    check_debian_release
     local missing=()
     local package
     for package in "$@"; do
@@ -41,8 +53,8 @@ cleanups+=('rm -f "$step_output"')
 
 # Runs one step: says what it does, keeps its output aside in $step_output, and if it fails
 # shows that output whole and ends with one line naming the step and its first error (file,
-# line and check, for a compiler, clang-format or clang-tidy). On success only its compiler
-# warnings are shown.
+# line and check, for a compiler, clang-format or clang-tidy; apt's own error, which names the
+# package, for apt). On success only its compiler warnings are shown.
 quietly() {
     local what=$1
     shift
@@ -50,7 +62,7 @@ quietly() {
     if ! "$@" >"$step_output" 2>&1; then
         cat "$step_output" >&2
         local first_error
-        first_error=$(grep -m 1 -E '^[^ :]+:[0-9]+:[0-9]+: (fatal )?error: ' "$step_output" | sed "s|^$root/||") || true
+        first_error=$(grep -m 1 -E '^[^ :]+:[0-9]+:[0-9]+: (fatal )?error: |^E: ' "$step_output" | sed "s|^$root/||") || true
         fail "$what failed${first_error:+: $first_error}"
     fi
     grep -A3 'warning:' "$step_output" >&2 || true
@@ -80,7 +92,7 @@ windows_packages=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-6
     binutils-mingw-w64-x86-64 dpkg-dev xz-utils)
 
 # The packages that the web build needs: Emscripten runs its JavaScript tools on node, with
-# Debian's acorn (node and npm come with the machine).
+# Debian's acorn.
 web_packages=(emscripten node-acorn)
 
 # The packages that a picture of the window on a virtual display needs on top of the build packages.
@@ -98,8 +110,10 @@ test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzi
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
     "${pc_packages[@]}" piuparts diffoscope-minimal git)
 
-# Installs the web tests' npm packages as the lock file pins them, once.
+# Installs the web tests' npm packages as the lock file pins them, once. npm comes from Debian's
+# own package where the machine has none; a node and npm that are there already are kept.
 need_web_test_modules() {
+    command -v npm >/dev/null || need_packages npm
     local modules="$root/tests/web"
     [ "$modules/node_modules/.package-lock.json" -nt "$modules/package-lock.json" ] && return 0
     quietly "installing the web tests' npm packages" npm ci --prefix "$modules" --no-audit --no-fund
