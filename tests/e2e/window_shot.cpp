@@ -1,5 +1,5 @@
-// window_shot: saves the program's window on $DISPLAY as a PNG, then optionally closes it as a
-// window manager would.  Usage: window_shot OUTPUT.png [--close]
+// window_shot: saves the program's window on $DISPLAY as a PNG, at a frame that shows the whole
+// scene, then optionally closes it as a window manager would.  Usage: window_shot OUTPUT.png [--close]
 #include <png.h>
 
 #include <cstdio>
@@ -57,18 +57,28 @@ int main(int argc, char** argv)
     }
     Window window = 0;
     Image image;
-    // Wait for the window and for a painted frame: before its first frame the window is black.
-    pollUntil(
+    // Wait for the window and for a painted frame (before its first frame the window is black)
+    // in which the square stands whole, not leaving at the bottom or out of sight.
+    constexpr int squareSize = 100;
+    const auto squareRowsShown = [](const Image& frame) {
+        int rows = 0;
+        for (int y = 0; y < frame.height; ++y) {
+            rows += frame.at(Veltrand::squareColumn, y) == blue ? 0 : 1;
+        }
+        return rows;
+    };
+    const bool shown = pollUntil(
         [&] {
             window = findWindow(display, "Veltrand");
             image = window == 0
                 ? Image{}
                 : readImage(display, window, 0, 0, Veltrand::width, Veltrand::height);
-            return !image.pixels.empty() && image.at(0, Veltrand::height - 1) == blue;
+            return !image.pixels.empty() && image.at(0, Veltrand::height - 1) == blue &&
+                squareRowsShown(image) == squareSize;
         },
         30s);
-    if (image.pixels.empty()) {
-        std::cerr << "window_shot: no painted window named \"Veltrand\" within 30 s\n";
+    if (!shown) {
+        std::cerr << "window_shot: no window named \"Veltrand\" showed its whole scene within 30 s\n";
         return 1;
     }
     if (!writePng(image, argv[1])) {
