@@ -103,6 +103,10 @@ picture_packages=(xvfb libx11-dev libxtst-dev libpng-dev)
 # packages come from the same Debian mirror when its disk is built.
 pc_packages=(qemu-system-x86 qemu-user-static debootstrap debian-archive-keyring e2fsprogs iproute2 xauth)
 
+# The packages that the benchmark and the soak need on top of the build packages: the test
+# harness, on a virtual display.
+harness_packages=(libgtest-dev "${picture_packages[@]}")
+
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip

@@ -157,7 +157,12 @@ export async function openPage(browser, url) {
 
 // The canvas as the page shows it: a screenshot decoded into rows of [r, g, b].
 export async function screenshot(view) {
-  const png = PNG.sync.read(await view.canvas.screenshot({ type: 'png' }));
+  return pictureFromPng(await view.canvas.screenshot({ type: 'png' }));
+}
+
+// A PNG file's bytes decoded into rows of [r, g, b].
+export function pictureFromPng(bytes) {
+  const png = PNG.sync.read(bytes);
   return {
     width: png.width,
     height: png.height,
@@ -181,6 +186,21 @@ export function span(picture, x) {
 
 export function same(a, b) {
   return a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+}
+
+// Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
+// The first five that differ.
+export function differencesFromScene(picture, squareTop, squareColour = yellow) {
+  const differences = [];
+  for (let y = 0; y < picture.height; ++y) {
+    for (let x = 0; x < picture.width; ++x) {
+      const inSquare = x >= 200 && x < 300 && y >= squareTop && y < squareTop + 100;
+      const inBar = x >= 500 && x < 600 && y < 20;
+      const expected = inSquare ? squareColour : inBar ? red : blue;
+      if (!same(picture.at(x, y), expected)) differences.push(`(${x}, ${y}) is ${picture.at(x, y)}`);
+    }
+  }
+  return differences.slice(0, 5);
 }
 
 // Real pointer input at canvas coordinates, which may lie outside the canvas.

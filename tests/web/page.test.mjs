@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  barAt, blue, browserName, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
+  barAt, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
   screenshot, span, speedOver, squareColumn, startServer, waitForPicture, width, yellow,
 } from './harness.mjs';
 
@@ -32,20 +32,6 @@ async function freshPage(url = server.url) {
   const view = await openPage(browser, url);
   views.push(view);
   return view;
-}
-
-// Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
-function differencesFromScene(picture, squareTop, squareColour = yellow) {
-  const differences = [];
-  for (let y = 0; y < picture.height; ++y) {
-    for (let x = 0; x < picture.width; ++x) {
-      const inSquare = x >= 200 && x < 300 && y >= squareTop && y < squareTop + 100;
-      const inBar = x >= 500 && x < 600 && y < 20;
-      const expected = inSquare ? squareColour : inBar ? red : blue;
-      if (!same(picture.at(x, y), expected)) differences.push(`(${x}, ${y}) is ${picture.at(x, y)}`);
-    }
-  }
-  return differences.slice(0, 5);
 }
 
 describe('the page', () => {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# A newcomer on the other Debian release than this machine's (13 on a 12, 12 on a 13): a clean
+# minbase chroot of it, made once per build tree, and in it a clone of the committed tree where
+# scripts/run, with no display, must leave a picture of the whole scene and scripts/test must pass.
+# Inside, scripts/test leaves out its slowest parts, which gain nothing from a second release: the
+# emulated PC (its Debian is the machine's own release whatever runs it), the double build and the
+# package's clean install (both chroots of their own, made from this machine's release).
+# Usage: check_other_release.sh SOURCE_TREE DIR
+set -euo pipefail
+source_tree=$1
+dir=$(realpath -m "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+
+source "$here/../debian_release.sh"
+case $release in
+bookworm) other=trixie ;;
+trixie) other=bookworm ;;
+*) echo "this machine runs Debian $release; the other release is known for bookworm and trixie only" >&2; exit 1 ;;
+esac
+root="$dir/$other"
+
+if [ ! -f "$root/.made" ]; then
+    rm -rf "$root"
+    mkdir -p "$root"
+    debootstrap --variant=minbase --include=ca-certificates,git \
+        --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$other" "$root" "$mirror" >"$dir/debootstrap.log" 2>&1 ||
+        { tail -n 20 "$dir/debootstrap.log" >&2; echo "debootstrap of $other failed" >&2; exit 1; }
+    # Where the network reaches the registries through a proxy with a certificate authority of its
+    # own, the machine trusts that authority: the chroot must too, and npm, which reads no system
+    # store but the file its cafile setting names, must be told of it as it is here.
+    cp -r /usr/local/share/ca-certificates/. "$root/usr/local/share/ca-certificates/"
+    chroot "$root" update-ca-certificates >/dev/null
+    cafile=$(npm config get cafile 2>/dev/null || true)
+    if [ -n "$cafile" ] && [ "$cafile" != null ]; then
+        echo "cafile=$cafile" >"$root/etc/npmrc"
+    fi
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    touch "$root/.made"
+fi
+
+rm -rf "$root/src"
+git clone -q "$source_tree" "$root/src"
+
+# The chroot's mounts and every process it starts end with this namespace.
+inside='
+root=$1
+mount -t proc proc "$root/proc"
+mount --rbind /sys "$root/sys"
+mount --rbind /dev "$root/dev"
+mount -t tmpfs tmpfs "$root/dev/shm"
+mount -t tmpfs tmpfs "$root/tmp"
+mount -t tmpfs tmpfs "$root/run"
+exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
+    VELTRAND_LEAVE_OUT="pc chroot double_build" bash -c "cd /src && scripts/run && scripts/test"
+'
+log="$dir/$other.log"
+if ! unshare --mount --pid --fork --mount-proc bash -euo pipefail -c "$inside" inside "$root" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "on a clean Debian $other, scripts/run or scripts/test failed (all of it in $log)" >&2
+    exit 1
+fi
+node "$here/check_picture.mjs" "$root/src/build/veltrand.png" ||
+    { echo "on a clean Debian $other, scripts/run's picture does not show the scene" >&2; exit 1; }
