@@ -242,8 +242,8 @@ int main(int argc, char** argv)
         long events = 0;
         const auto start = Clock::now();
         auto nextSample = start;
-        for (auto now = start; now - start < std::chrono::duration<double>(seconds);
-             now = Clock::now()) {
+        const auto duration = std::chrono::duration<double>(seconds);
+        for (auto now = start; now - start < duration; now = Clock::now()) {
             if (now >= nextSample) {
                 if (!program.process().running()) {
                     check(false, "the program is alive throughout the storm");

@@ -1,5 +1,6 @@
 // window_shot: saves the program's window on $DISPLAY as a PNG, at a frame that shows the whole
-// scene, then optionally closes it as a window manager would.  Usage: window_shot OUTPUT.png [--close]
+// scene, then optionally closes it as a window manager would.  Usage: window_shot OUTPUT.png
+// [--close]
 #include <png.h>
 
 #include <cstdio>
@@ -73,12 +74,13 @@ int main(int argc, char** argv)
             image = window == 0
                 ? Image{}
                 : readImage(display, window, 0, 0, Veltrand::width, Veltrand::height);
-            return !image.pixels.empty() && image.at(0, Veltrand::height - 1) == blue &&
-                squareRowsShown(image) == squareSize;
+            return !image.pixels.empty() && image.at(0, Veltrand::height - 1) == blue
+                && squareRowsShown(image) == squareSize;
         },
         30s);
     if (!shown) {
-        std::cerr << "window_shot: no window named \"Veltrand\" showed its whole scene within 30 s\n";
+        std::cerr
+            << "window_shot: no window named \"Veltrand\" showed its whole scene within 30 s\n";
         return 1;
     }
     if (!writePng(image, argv[1])) {
