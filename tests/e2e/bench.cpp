@@ -130,9 +130,10 @@ bool writeJson(const std::vector<Figure>& figures, const std::string& path)
     std::ofstream json(path);
     json << "{\n";
     for (size_t i = 0; i < figures.size(); ++i) {
-        json << "  \"" << figures[i].key << "\": {\"value\": " << figures[i].value;
-        if (figures[i].target) {
-            json << ", \"target\": " << *figures[i].target;
+        const Figure& figure = figures[i];
+        json << "  \"" << figure.key << "\": {\"value\": " << figure.value;
+        if (figure.target) {
+            json << ", \"target\": " << *figure.target;
         }
         json << "}" << (i + 1 < figures.size() ? "," : "") << "\n";
     }

@@ -90,9 +90,9 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
             return after && (!before || *after < *before);
         });
     ASSERT_NE(wrap, tops.end()) << "the square never came back to the top";
-    EXPECT_EQ(**(wrap + 1), 10);
-    if (*wrap) {
-        EXPECT_EQ(**wrap, 470);
+    EXPECT_EQ(*(wrap + 1), 10);
+    if (wrap->has_value()) {
+        EXPECT_EQ(*wrap, 470);
     }
 }
 

@@ -209,7 +209,7 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    std::cout << "seed " << seed << std::endl;
+    std::cout << "seed " << seed << "\n" << std::flush;
 
     // Memory is sampled once a second; the first ten seconds are warm-up, and the slope is
     // fitted to the lowest sample of each five seconds, so a soak shorter than the warm-up and

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdint>
 
 #include <sstream>
 
@@ -28,8 +29,9 @@ void expectClosesCleanly(VirtualScreen& screen, Window window, Process& program)
 {
     screen.closeWindow(window);
     const std::optional<int> status = program.waitForExit(scaled(10s));
-    ASSERT_TRUE(status.has_value())
-        << "still running " << inSeconds(scaled(10s)) << " after its window was closed";
+    if (!status) {
+        FAIL() << "still running " << inSeconds(scaled(10s)) << " after its window was closed";
+    }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(programOutput(program), "") << "the program must print nothing";
 }
@@ -67,7 +69,9 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
     expectPlacedAsDesigned(program.display(), program.window());
 
     const std::optional<Span> first = program.firstSquare();
-    ASSERT_TRUE(first.has_value()) << "the first frame shows no square";
+    if (!first) {
+        FAIL() << "the first frame shows no square";
+    }
     EXPECT_TRUE(first->top == 50 || first->top == 60)
         << "the first frame's square top is " << first->top;
     EXPECT_EQ(first->bottom, first->top + 99);
@@ -122,7 +126,9 @@ TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
     Veltrand program;
     kill(program.screen().serverPid(), SIGKILL);
     const std::optional<int> status = program.process().waitForExit(1s);
-    ASSERT_TRUE(status.has_value()) << "still running 1 s after its X server went away";
+    if (!status) {
+        FAIL() << "still running 1 s after its X server went away";
+    }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
 }
 
@@ -130,7 +136,7 @@ TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
 // options asked for, or ends at once with the toolkit's message and a non-zero status. On
 // Windows a command line holds at most 32767 characters: a longer one never starts the program,
 // and the system (here Wine) ends the attempt with a non-zero status and no message.
-enum class Outcome { runs, refused, notStarted, x11Only };
+enum class Outcome : std::uint8_t { runs, refused, notStarted, x11Only };
 
 struct CommandLineCase {
     const char* what;

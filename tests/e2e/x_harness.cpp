@@ -704,24 +704,23 @@ std::string programOutput(const Process& program)
 }
 
 Veltrand::Veltrand(const std::vector<std::string>& arguments)
+    : started_(Clock::now()),
+      process_(programCommand(arguments), environmentWithDisplay(screen_.name()))
 {
-    const auto started = Clock::now();
-    process_.emplace(programCommand(arguments), environmentWithDisplay(screen_.name()));
-
-    window_ = waitForWindowOrEnd(display(), *process_);
+    window_ = waitForWindowOrEnd(display(), process_);
     if (window_ == 0) {
-        fail("the program ended before its window showed: " + process_->output());
+        fail("the program ended before its window showed: " + process_.output());
     }
     // The window is mapped before the first display callback runs: wait for painted pixels.
     const bool painted = pollUntil(
-        [this, started] {
+        [this] {
             const Image column = readImage(display(), window_, squareColumn, 0, 1, height);
             if (column.pixels.empty()
                 || std::find(column.pixels.begin(), column.pixels.end(), blue)
                     == column.pixels.end()) {
                 return false;
             }
-            firstPaint_ = Clock::now() - started;
+            firstPaint_ = Clock::now() - started_;
             firstSquare_ = findSpan(column);
             return true;
         },
@@ -807,7 +806,7 @@ std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration durati
 std::optional<int> Veltrand::close()
 {
     screen_.closeWindow(window_);
-    return process_->waitForExit(scaled(10s));
+    return process_.waitForExit(scaled(10s));
 }
 
 std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops)
@@ -816,8 +815,10 @@ std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops)
     constexpr int largestStep = 100;
     std::vector<int> steps;
     for (size_t i = 1; i < tops.size(); ++i) {
-        if (tops[i - 1] && tops[i] && std::abs(*tops[i] - *tops[i - 1]) <= largestStep) {
-            steps.push_back(*tops[i] - *tops[i - 1]);
+        const std::optional<int>& before = tops[i - 1];
+        const std::optional<int>& after = tops[i];
+        if (before && after && std::abs(*after - *before) <= largestStep) {
+            steps.push_back(*after - *before);
         }
     }
     return steps;

@@ -188,7 +188,7 @@ public:
     Display* display() const { return screen_.display(); }
     VirtualScreen& screen() { return screen_; }
     Window window() const { return window_; }
-    Process& process() { return *process_; }
+    Process& process() { return process_; }
     // The square as the first frame seen showed it, and how long after the start that was.
     std::optional<Span> firstSquare() const { return firstSquare_; }
     Clock::duration firstPaint() const { return firstPaint_; }
@@ -222,7 +222,8 @@ public:
 
 private:
     VirtualScreen screen_;
-    std::optional<Process> process_;
+    Clock::time_point started_;
+    Process process_;
     Window window_ = 0;
     std::optional<Span> firstSquare_;
     Clock::duration firstPaint_{};
