@@ -4,10 +4,11 @@
 # glutInit and glutCreateWindow to the entry points that take the run-time's exit.
 #
 # The pin is 3.4.0-1, Debian 12's freeglut: whatever release builds them, the Windows zips then
-# hold the same freeglut and come out byte for byte the same. Debian 13 packages the same upstream
-# 3.4.0; the archive's pool keeps 3.4.0-1 for as long as Debian 12 is served, while a newer
-# release's revision can be gone from the mirror by the time a build asks for it (3.4.0-4 was).
-# The hashes are the source files' own, checked after each download.
+# hold freeglut built from the same source (the bytes still follow the release's MinGW-w64
+# compilers). Debian 13 packages the same upstream 3.4.0; the archive's pool keeps 3.4.0-1 for as
+# long as Debian 12 is served, while a newer release's revision can be gone from the mirror by
+# the time a build asks for it (3.4.0-4 was). The hashes are the source files' own, checked
+# after each download.
 set(freeglut_version 3.4.0-1)
 set(freeglut_files
   freeglut_3.4.0-1.dsc 74bbbf431dd96a8984603a6d9b1cac8ccfdfe9e2f57fee46924579f3e1a3ca78

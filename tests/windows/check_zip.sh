@@ -26,18 +26,21 @@ files=$(cd "$work/$folder" 2>/dev/null && find . -type f ! -iname '*.dll' | sort
 [ "$files" = "./LICENSE-freeglut.txt ./LICENSE.txt ./README.txt ./veltrand.exe " ] ||
     problems+=("holds [$files] besides its DLLs, expected the program, README.txt and the two licences")
 
-# "dll name" for every name imported in a PE file's headers, the DLL's name in lower case.
+# "dll name" for every name imported in a PE file's headers, the DLL's name in lower case. Each
+# name's line starts with its address and ends with the name: binutils 2.40 puts the hint
+# between them, 2.44 an ordinal column and the hint.
 imports_in() {
     awk '
         /DLL Name:/ { dll = tolower($3); next }
         dll != "" && /^[[:space:]]*$/ { dll = ""; next }
-        dll != "" && $1 ~ /^[0-9a-f]+$/ && NF == 3 { print dll, $3 }
+        dll != "" && $1 ~ /^[0-9a-f]+$/ && (NF == 3 || NF == 4) { print dll, $NF }
     ' <<<"$1" | sort -u
 }
-# The names exported in a DLL's headers, one a line.
+# The names exported in a DLL's headers, one a line: the last word of each indexed line of the
+# name table ("[   0] name" from binutils 2.40, "[   0] +base[   1]  0000 name" from 2.44).
 exports_in() {
     sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$1" |
-        sed -nE 's/^[[:space:]]*\[[[:space:]]*[0-9]+\][[:space:]]+//p' | sort -u
+        awk '/^[[:space:]]+\[/ { print $NF }' | sort -u
 }
 
 exe="$work/$folder/veltrand.exe"
