@@ -1,7 +1,8 @@
-// Pointer motion for the web build. Emscripten 3.1.6's GLUT hands the motion callbacks the
-// position before the move instead of the one after it, so a dragged bar ends one event behind
-// the pointer. This handler takes the place of GLUT's own, before glutInit registers it, and
-// hands on the new position, as the desktop toolkits do. The program's glutMotionFunc brings it in.
+// Pointer motion for the web build. Emscripten's GLUT, 3.1.6 (Debian 12's) and 3.1.69 (Debian
+// 13's) alike, hands the motion callbacks the position before the move instead of the one after
+// it, so a dragged bar ends one event behind the pointer. This handler takes the place of GLUT's
+// own, before glutInit registers it, and hands on the new position, as the desktop toolkits do.
+// The program's glutMotionFunc brings it in.
 mergeInto(LibraryManager.library, {
   glutMotionFunc__deps: ['$webPointerMotion'],
   $webPointerMotion__deps: ['$GLUT', '$Browser'],
