@@ -281,6 +281,13 @@ std::string VirtualScreen::startXvfb(const char* size)
     return ":" + number;
 }
 
+namespace {
+
+constexpr int desktopWidth = 1024;
+constexpr int desktopHeight = 768;
+
+}  // namespace
+
 // Weston as a 1024 by 768 window on an Xvfb with room around it, with the pixman renderer (there
 // is no GPU) and Xwayland, which it starts when the first X client connects.
 void VirtualScreen::startDesktop()
@@ -291,9 +298,10 @@ void VirtualScreen::startDesktop()
     std::vector<std::string> environment = environmentWithDisplay(outer);
     setVariable(environment, "XDG_RUNTIME_DIR", runtime_->path());
     // --idle-time=0: the desktop must not lock itself while a test waits.
-    compositor_.emplace(std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so",
-                            "--use-pixman", "--xwayland", "--socket=wayland-veltrand",
-                            "--width=1024", "--height=768", "--idle-time=0", "--log=" + log},
+    compositor_.emplace(
+        std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
+            "--xwayland", "--socket=wayland-veltrand", "--width=" + std::to_string(desktopWidth),
+            "--height=" + std::to_string(desktopHeight), "--idle-time=0", "--log=" + log},
         environment);
 
     static const std::regex listening("xserver listening on display (:[0-9]+)");
@@ -423,6 +431,31 @@ void VirtualScreen::pointTo(Window window, int x, int y)
     XTestFakeMotionEvent(
         input_, DefaultScreen(input_), outputX_ + rootX, outputY_ + rootY, CurrentTime);
     sendInput();
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    if (compositor_ && x >= 0 && x < attributes.width && y >= 0 && y < attributes.height
+        && !pointerShowsAt(window, x, y, scaled(5s))) {
+        fail("the desktop did not pass the pointer's move to (" + std::to_string(x) + ", "
+            + std::to_string(y) + ") on within " + inSeconds(scaled(5s)));
+    }
+}
+
+// Weston 14 hands a move on to Xwayland some time after the outer server took it, and a button
+// pressed before the move has arrived lands where the pointer was (Weston 10 kept up): wait until
+// the window sees the pointer where it was sent. That shows for a move into the window's client
+// area, and mostly for one onto its frame; the moves beyond it keep their order behind the last
+// one that showed.
+bool VirtualScreen::pointerShowsAt(Window window, int x, int y, Clock::duration timeout)
+{
+    return pollUntil(
+        [&] {
+            Window root = 0, child = 0;
+            int atRootX = 0, atRootY = 0, atX = 0, atY = 0;
+            unsigned int mask = 0;
+            XQueryPointer(display_, window, &root, &child, &atRootX, &atRootY, &atX, &atY, &mask);
+            return atX == x && atY == y;
+        },
+        timeout);
 }
 
 void VirtualScreen::setButton(unsigned int button, bool down)
@@ -469,14 +502,37 @@ constexpr int closeButtonX = Veltrand::width - 14;
 void VirtualScreen::click(Window window, int x, int y)
 {
     pointTo(window, x, y);
+    if (compositor_) {
+        pointerShowsAt(window, x, y, 1s);  // on the frame it need not show: click all the same
+    }
     setButton(1, true);
     setButton(1, false);
 }
 
+// Weston 14 passes a new window's pointer buttons on only once a click has activated it (Weston
+// 10 passed them on at once), and a click too soon after the window showed may go nowhere: click
+// the title bar until the desktop has given the window the focus.
 void VirtualScreen::activate(Window window)
 {
-    if (compositor_) {
-        click(window, Veltrand::width / 2, titleBarY);
+    if (!compositor_) {
+        return;
+    }
+    const auto focused = [this, window] {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display_, &focus, &revertTo);
+        return focus == window;
+    };
+    // A second click soon after the first would be a double click, which maximises the window.
+    const bool active = focused()
+        || pollUntil(
+            [&] {
+                click(window, Veltrand::width / 2, titleBarY);
+                return pollUntil(focused, 500ms);
+            },
+            scaled(10s));
+    if (!active) {
+        fail("the desktop did not give the window the focus within " + inSeconds(scaled(10s)));
     }
 }
 
@@ -488,7 +544,15 @@ void VirtualScreen::closeWindow(Window window)
     }
     activate(window);
     std::this_thread::sleep_for(300ms);
-    click(window, closeButtonX, titleBarY);
+    // Weston 14 at times lets a click on the close button go, as a person's hand sometimes
+    // misses: click again until the window has gone, and leave it to the caller to see whether
+    // the program ended.
+    pollUntil(
+        [&] {
+            click(window, closeButtonX, titleBarY);
+            return pollUntil([this] { return findWindow(display_, "Veltrand") == 0; }, 1s);
+        },
+        scaled(10s));
 }
 
 VirtualScreen::~VirtualScreen()
@@ -729,6 +793,7 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
         fail("the window showed no painted frame within " + inSeconds(scaled(30s)));
     }
     placementOf(display(), window_);  // on a desktop, input must wait until it is placed
+    screen_.activate(window_);        // and until it takes the pointer's buttons
 }
 
 Image Veltrand::image() { return readImage(display(), window_, 0, 0, width, height); }

@@ -118,8 +118,9 @@ public:
     void pointTo(Window window, int x, int y);
     void setButton(unsigned int button, bool down);
     void typeKey(unsigned long keysym, bool shifted);
-    // Gives the window the keyboard, as a person does on a desktop: a click on its title bar.
-    // Nothing on a bare X server, where the keys go to the window under the pointer.
+    // Gives the window the keyboard and the pointer's buttons, as a person does on a desktop: a
+    // click on its title bar, until it has the focus. Nothing on a bare X server, where the keys
+    // go to the window under the pointer.
     void activate(Window window);
     // Closes the window as a person would: a click on the close button of its frame on the
     // desktop, which a click on the title bar has activated first; elsewhere what a window
@@ -133,6 +134,7 @@ private:
     void resetSharedScreen();
     void sendInput();
     void click(Window window, int x, int y);  // with the left button
+    bool pointerShowsAt(Window window, int x, int y, Clock::duration timeout);
 
     // In this order, so that each goes after what uses it.
     std::optional<Process> server_;
