@@ -746,7 +746,22 @@ long programResidentKiB(const Process& program)
 WindowPlacement designedPlacement()
 {
     if (underWine()) {
-        return {54, 123, Veltrand::width, Veltrand::height};
+        // Beside the launcher, what Wine said it is: "wine-8.0 (Debian 8.0~repack-4)".
+        const std::string launcher = std::getenv("VELTRAND_WINE");
+        std::ifstream file(launcher.substr(0, launcher.rfind('/') + 1) + "wine_version");
+        std::string version;
+        file >> version;
+        static const std::regex major("^wine-([0-9]+)\\.");
+        std::smatch found;
+        if (!std::regex_search(version, found, major)) {
+            fail("no Wine version beside " + launcher + ": \"" + version + "\"");
+        }
+        // How far down Wine's own frame puts the client area, as measured under each.
+        const int wine = std::stoi(found[1]);
+        if (wine != 8 && wine != 10) {
+            fail("the window's place under Wine " + std::to_string(wine) + " is not known yet");
+        }
+        return {54, wine == 8 ? 123 : 130, Veltrand::width, Veltrand::height};
     }
     if (onDesktop()) {
         return {56, 127, Veltrand::width, Veltrand::height};

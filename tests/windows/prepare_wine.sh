@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Unpacks the 64-bit release zip into DIR/program, as a user would, makes the Wine prefix
 # DIR/prefix once per build tree, and writes DIR/veltrand, which runs the unpacked program under
-# Wine in that prefix with the arguments it is given.
+# Wine in that prefix with the arguments it is given, and DIR/wine_version, what Wine says it is.
 # Usage: prepare_wine.sh ZIP DIR WINE64
 set -euo pipefail
 zip=$1
@@ -20,6 +20,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
         { cat "$dir/wineboot.log" >&2; exit 1; }
     "$(dirname "$wine64")/wineserver" --wait
 fi
+
+# The harness places the window by Wine's version, whose frames differ.
+"$wine64" --version >"$dir/wine_version"
 
 cat >"$dir/veltrand" <<SCRIPT
 #!/bin/sh

@@ -62,6 +62,7 @@ echo "$display" >"$dir/display"
 
 timeout 900 bash "$here/run_in_guest.sh" "$dir" "$here/guest/prepare_wine.sh" /host/program.zip \
     >"$dir/wine.log" 2>&1 || fail "Wine did not start in the emulated PC: $(tail -n 1 "$dir/wine.log")"
+cp "$dir/share/wine_version" "$dir/wine_version"
 
 # Commands for the tests: each runs one of the guest's scripts there with the arguments given.
 for command in veltrand resident_kib; do

@@ -11,3 +11,4 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver32 --wait
 fi
 setsid -f wineserver32 --persistent
+wine --version >/host/wine_version
