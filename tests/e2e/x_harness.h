@@ -251,8 +251,9 @@ std::vector<std::string> programCommand(const std::vector<std::string>& argument
 
 // Where the window's client area shows on the screen. The program asks for (50, 100); on
 // Windows that places the window's outer frame, and Wine with no window manager puts the client
-// area inside it, 4 px right and 23 px down under Wine 8, 30 px down under Wine 10. On the desktop the compositor's frame goes there,
-// and the client area inside it, 6 px right and 27 px down, below the title bar.
+// area inside it, 4 px right and 23 px down under Wine 8, 30 px down under Wine 10. On the desktop
+// the compositor's frame goes there, and the client area inside it, 6 px right and 27 px down,
+// below the title bar.
 WindowPlacement designedPlacement();
 
 // What the program printed, less the toolkit's notice that only Wine brings about: freeglut
