@@ -431,9 +431,12 @@ void VirtualScreen::pointTo(Window window, int x, int y)
     XTestFakeMotionEvent(
         input_, DefaultScreen(input_), outputX_ + rootX, outputY_ + rootY, CurrentTime);
     sendInput();
+    if (!compositor_) {
+        return;
+    }
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
-    if (compositor_ && x >= 0 && x < attributes.width && y >= 0 && y < attributes.height
+    if (x >= 0 && x < attributes.width && y >= 0 && y < attributes.height
         && !pointerShowsAt(window, x, y, scaled(5s))) {
         fail("the desktop did not pass the pointer's move to (" + std::to_string(x) + ", "
             + std::to_string(y) + ") on within " + inSeconds(scaled(5s)));
