@@ -1,11 +1,15 @@
 # The web page: the program compiled to WebAssembly, with the web layer's glRectf, beside its
-# page at the top of the build tree, and a zip of the three that any static web server can serve.
+# page and the page's script at the top of the build tree, and a zip of the four that any static
+# web server can serve.
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
 set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS ${web_motion_library})
 
 set(web_script veltrand.js)
+set(web_page_script page.js)
 configure_file(platform/web_index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/veltrand.js ${CMAKE_BINARY_DIR}/veltrand.wasm
+configure_file(platform/web_page.js ${CMAKE_BINARY_DIR}/${web_page_script} COPYONLY)
+install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/${web_page_script}
+              ${CMAKE_BINARY_DIR}/veltrand.js ${CMAKE_BINARY_DIR}/veltrand.wasm
         DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)

@@ -4,10 +4,12 @@
 // The browser is Debian's Chromium, headless, over the DevTools protocol, or, where
 // $VELTRAND_BROWSER is "firefox", Debian's Firefox ESR over WebDriver BiDi, with a window on a
 // private Xvfb: headless, it has no WebGL here.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
+import { after, before } from 'node:test';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
@@ -45,8 +47,9 @@ export async function startServer({ delayMs = 0 } = {}) {
 
 export const browserName = process.env.VELTRAND_BROWSER || 'chromium';
 
-export async function launchBrowser() {
-  if (browserName === 'firefox') return launchFirefox();
+// webgl: false launches the browser with WebGL turned off.
+export async function launchBrowser({ webgl = true } = {}) {
+  if (browserName === 'firefox') return launchFirefox({ webgl });
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -59,12 +62,13 @@ export async function launchBrowser() {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      ...(webgl ? [] : ['--disable-webgl']),
     ],
   });
 }
 
 // Firefox on an Xvfb of its own, which stops when the browser does.
-async function launchFirefox() {
+async function launchFirefox({ webgl }) {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   });
@@ -82,6 +86,7 @@ async function launchFirefox() {
       executablePath: '/usr/bin/firefox-esr',
       headless: false,
       defaultViewport: { width: 1024, height: 768 },
+      extraPrefsFirefox: { 'webgl.disabled': !webgl },
       env: { ...process.env, DISPLAY: display },
     });
     browser.once('disconnected', () => xvfb.kill());
@@ -136,9 +141,15 @@ function installRecorder() {
     });
 }
 
-// A fresh page showing the program: waits for its first painted frame. Collects what would show
-// as errors in the console, and every address the page asked for.
-export async function openPage(browser, url) {
+// A phone held upright and turned sideways, as Chromium emulates them (Firefox takes the size
+// and the pixel ratio alone).
+export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const sideways = { ...phone, width: 844, height: 390, isLandscape: true };
+
+// A fresh page showing the program: waits for its first painted frame, or, with painted: false,
+// for the page's load alone. Collects what would show as errors in the console, and every
+// address the page asked for.
+export async function openPage(browser, url, { viewport = null, painted = true } = {}) {
   const page = await browser.newPage();
   const problems = [];
   const requests = [];
@@ -147,12 +158,58 @@ export async function openPage(browser, url) {
   });
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('request', (request) => requests.push(request.url()));
+  if (viewport) await page.setViewport(viewport);
   await page.evaluateOnNewDocument(installRecorder);
   await page.goto(url, { waitUntil: 'load' });
-  await page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
+  if (painted) await page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
   const canvas = await page.$('canvas');
   const box = await canvas.boundingBox();
   return { page, canvas, box, problems, requests };
+}
+
+// The point of the page, in whole CSS pixels as input is sent, that shows a point of the
+// picture, and the point of the picture that a point of the page maps onto.
+export function onPage(view, x, y) {
+  return { x: Math.round(view.box.x + (x * view.box.width) / width), y: Math.round(view.box.y + (y * view.box.height) / height) };
+}
+export function onPicture(view, point) {
+  return { x: ((point.x - view.box.x) * width) / view.box.width, y: ((point.y - view.box.y) * height) / view.box.height };
+}
+
+// The last painted frame as the recorder saw it: the square's and the bar's top and colour.
+export async function lastFrame(view) {
+  return view.page.evaluate(() => window.veltrandRecorder.frames.at(-1));
+}
+
+// One browser and one server for a file of tests, and a fresh page for each test: when the
+// tests are done, no page may have shown an error in the console or asked another host.
+export function testPages() {
+  let browser;
+  let server;
+  const views = [];
+  before(async () => {
+    browser = await launchBrowser();
+    server = await startServer();
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
+    for (const view of views) {
+      assert.deepEqual(view.problems, [], 'the console showed errors');
+      // Firefox opens each new tab on an empty data: address before the page's own.
+      const elsewhere = view.requests.filter((url) => !url.startsWith(server.url) && url !== 'data:,');
+      assert.deepEqual(elsewhere, [], 'the page asked another host');
+    }
+  });
+  return {
+    browser: () => browser,
+    server: () => server,
+    async freshPage(options = {}, url = server.url) {
+      const view = await openPage(browser, url, options);
+      views.push(view);
+      return view;
+    },
+  };
 }
 
 // The canvas as the page shows it: a screenshot decoded into rows of [r, g, b].

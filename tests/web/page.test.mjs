@@ -1,60 +1,33 @@
 // The program in its web page, in a real browser: the first picture, the fall and its ticks, the
 // slider, the keys, and the page itself. Each test opens a fresh page.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
 import {
   barAt, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
-  screenshot, span, speedOver, squareColumn, startServer, waitForPicture, width, yellow,
+  screenshot, span, speedOver, squareColumn, startServer, testPages, waitForPicture, width, yellow,
 } from './harness.mjs';
 
-let browser;
-let server;
-const views = [];
-
-before(async () => {
-  browser = await launchBrowser();
-  server = await startServer();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-  for (const view of views) {
-    assert.deepEqual(view.problems, [], 'the console showed errors');
-    // Firefox opens each new tab on an empty data: address before the page's own.
-    const elsewhere = view.requests.filter((url) => !url.startsWith(server.url) && url !== 'data:,');
-    assert.deepEqual(elsewhere, [], 'the page asked another host');
-  }
-});
-
-async function freshPage(url = server.url) {
-  const view = await openPage(browser, url);
-  views.push(view);
-  return view;
-}
+const { freshPage, browser, server } = testPages();
 
 describe('the page', () => {
-  test('shows the 640 by 480 canvas unscaled, one line of controls, and fits at 1024x768', async () => {
+  test('shows the 640 by 480 canvas unscaled with its controls below, and fits at 1024x768', async () => {
     const { page, box } = await freshPage();
     assert.equal(await page.title(), 'Veltrand');
     assert.deepEqual([box.width, box.height], [width, height]);
     const layout = await page.evaluate(() => {
       const canvas = document.querySelector('canvas');
-      const line = document.querySelector('p');
+      const controls = document.getElementById('controls').getBoundingClientRect();
       return {
         pixels: [canvas.width, canvas.height],
         scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
-        lineHeight: line.getBoundingClientRect().height,
-        fontSize: parseFloat(getComputedStyle(line).lineHeight) || parseFloat(getComputedStyle(line).fontSize) * 1.3,
-        elements: [...document.body.querySelectorAll('*')].map((element) => element.tagName).join(' '),
+        controlsBelow: controls.top >= canvas.getBoundingClientRect().bottom && controls.bottom <= innerHeight,
         external: [...document.querySelectorAll('[src], link[href]')].map((e) => e.src || e.href).filter((a) => !a.startsWith(location.origin) && !a.startsWith('data:')),
       };
     });
     assert.deepEqual(layout.pixels, [width, height], 'the canvas is drawn at another size and scaled');
     assert.equal(layout.scrolls, false, 'the page scrolls at 1024x768');
-    assert.ok(layout.lineHeight <= layout.fontSize * 1.1, `the controls take ${layout.lineHeight} px, more than one line`);
-    assert.equal(layout.elements, 'MAIN CANVAS P SCRIPT SCRIPT');
+    assert.equal(layout.controlsBelow, true, 'the controls do not show below the canvas');
     assert.deepEqual(layout.external, []);
   });
 
@@ -222,7 +195,7 @@ describe('the page under strain', () => {
   test('opened from a slow server, it still starts and falls', async () => {
     const slow = await startServer({ delayMs: 1500 });
     try {
-      const view = await openPage(browser, slow.url);
+      const view = await openPage(browser(), slow.url);
       assert.deepEqual(view.problems, []);
       assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
       await view.page.close();
@@ -241,5 +214,118 @@ describe('the page under strain', () => {
     await first.page.keyboard.press('g');
     await waitForPicture(first, (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green', 'green in the first tab');
     assert.ok(Math.abs((await speedOver(first, 500)) - 10) <= 0.1);
+  });
+});
+
+describe('the controls', () => {
+  const squareIn = (colour) => (picture) => {
+    const square = span(picture, squareColumn);
+    return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+  };
+
+  test('Tab and Shift+Tab move the focus through the canvas and the colour buttons and out, the focus shows, and the keys still reach the program', async () => {
+    const view = await freshPage();
+    const focused = () => view.page.evaluate(() => {
+      const element = document.activeElement;
+      const style = getComputedStyle(element);
+      return { what: element.dataset.key ?? element.id ?? element.tagName, ring: element === document.body || style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 };
+    });
+    const steps = [
+      ['Tab', 'y'], ['Tab', 'g'], ['Tab', 'r'], ['Shift+Tab', 'g'], ['Shift+Tab', 'y'], ['Shift+Tab', 'canvas'],
+    ];
+    for (const [keys, expected] of steps) {
+      if (keys === 'Shift+Tab') await view.page.keyboard.down('Shift');
+      await view.page.keyboard.press('Tab');
+      if (keys === 'Shift+Tab') await view.page.keyboard.up('Shift');
+      assert.deepEqual(await focused(), { what: expected, ring: true }, `after ${keys}`);
+    }
+    await view.page.keyboard.down('Shift');
+    await view.page.keyboard.press('Tab');
+    await view.page.keyboard.up('Shift');
+    assert.notEqual((await focused()).what, 'canvas', 'Shift+Tab did not leave the canvas');
+    await view.page.keyboard.press('g');
+    await waitForPicture(view, squareIn(green), 'a green square after the focus left');
+  });
+
+  test('the colour buttons paint the square by click and by Enter and Space, as the keys do', async () => {
+    const view = await freshPage();
+    await view.page.click('button[data-key="r"]');
+    await waitForPicture(view, squareIn(red), 'red after a click');
+    await view.page.focus('button[data-key="g"]');
+    await view.page.keyboard.press('Enter');
+    await waitForPicture(view, squareIn(green), 'green after Enter');
+    await view.page.focus('button[data-key="y"]');
+    await view.page.keyboard.press(' ');
+    await waitForPicture(view, squareIn(yellow), 'yellow after Space');
+    assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1, 'the buttons changed the speed');
+  });
+
+  // Chromium shows its accessibility tree over the DevTools protocol; WebDriver BiDi shows none,
+  // so in Firefox the names are read off the page alone.
+  test('the canvas and the buttons say what they are to assistive technology', async () => {
+    const view = await freshPage();
+    const names = await view.page.evaluate(() => {
+      const canvas = document.querySelector('canvas');
+      return {
+        canvas: canvas.getAttribute('aria-label'),
+        description: document.getElementById(canvas.getAttribute('aria-describedby'))?.textContent,
+        buttons: [...document.querySelectorAll('button')].map((button) => button.textContent.trim()),
+      };
+    });
+    assert.match(names.canvas, /yellow square.*red bar/);
+    assert.match(names.description, /Drag the red bar.*y, g, r/s);
+    assert.deepEqual(names.buttons, ['Yellow', 'Green', 'Red']);
+    if (browserName === 'chromium') {
+      const tree = await view.page.accessibility.snapshot();
+      const found = [];
+      const walk = (node) => {
+        if (node.role === 'button' || node.role === 'application') found.push(`${node.role}: ${node.name}`);
+        (node.children ?? []).forEach(walk);
+      };
+      walk(tree);
+      assert.deepEqual(found, [`application: ${names.canvas}`, 'button: Yellow', 'button: Green', 'button: Red']);
+    }
+  });
+});
+
+describe('GL failures', () => {
+  test('with WebGL turned off, the page says so in place of the canvas and throws nothing', async () => {
+    const withoutWebgl = await launchBrowser({ webgl: false });
+    try {
+      const view = await openPage(withoutWebgl, server().url, { painted: false });
+      await view.page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
+      const shown = await view.page.evaluate(() => ({
+        notice: document.getElementById('notice').textContent,
+        canvas: document.querySelector('canvas').hidden,
+        program: [...document.scripts].some((script) => script.src.endsWith('veltrand.js')),
+      }));
+      assert.match(shown.notice, /needs? WebGL|draws with WebGL/);
+      assert.match(shown.notice, /turned it off|turned off/);
+      assert.deepEqual({ canvas: shown.canvas, program: shown.program }, { canvas: true, program: false });
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.deepEqual(view.problems, []);
+    } finally {
+      await withoutWebgl.close();
+    }
+  });
+
+  test('with the context lost, the page says the picture was lost and how to get it back, and its Reload brings it back', async () => {
+    const view = await freshPage();
+    await view.page.evaluate(() => {
+      window.loseContext = window.Module.ctx.getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await view.page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
+    assert.match(await view.page.$eval('#notice', (notice) => notice.textContent), /picture was lost.*Reload/s);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    await view.page.evaluate(() => window.loseContext.restoreContext());
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await view.page.$eval('#notice', (notice) => notice.hidden), false, 'the notice went away with nothing drawn');
+    await Promise.all([view.page.waitForNavigation({ waitUntil: 'load' }), view.page.click('#notice button')]);
+    await view.page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
+    view.box = await (await view.page.$('canvas')).boundingBox();
+    view.canvas = await view.page.$('canvas');
+    const square = span(await screenshot(view), squareColumn);
+    assert.ok(square && same(square.colour, yellow), 'the picture did not come back after Reload');
   });
 });

@@ -1,0 +1,131 @@
+// The page's own script, run before the program's: it says in words when the browser's GL fails,
+// turns one finger on the canvas into the left button, hands the colour buttons' presses to the
+// program as keys, and lets Tab and the buttons' own keys past GLUT. Its listeners sit on the
+// window ahead of the ones GLUT adds there, so that they see each event first.
+(function () {
+  var canvas = document.getElementById('canvas');
+  var notice = document.getElementById('notice');
+
+  // Shows a sentence or two in place of the canvas and its controls, with an optional button.
+  function tell(sentences, action) {
+    notice.textContent = sentences;
+    if (action) {
+      var button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = action.label;
+      button.addEventListener('click', action.run);
+      notice.appendChild(document.createElement('br'));
+      notice.appendChild(button);
+    }
+    canvas.hidden = true;
+    document.getElementById('controls').hidden = true;
+    notice.hidden = false;
+  }
+
+  // The program draws through WebGL 1; a canvas of the page's own asks for it without touching
+  // the one the program will use.
+  function webglOffered() {
+    try {
+      var gl = document.createElement('canvas').getContext('webgl');
+      var release = gl && gl.getExtension('WEBGL_lose_context');
+      if (release) release.loseContext();
+      return Boolean(gl);
+    } catch (error) {
+      return false;
+    }
+  }
+
+  if (!webglOffered()) {
+    tell('Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
+         'Turn WebGL on in the browser\'s settings, or open the page in another browser.');
+    return;
+  }
+
+  // Emscripten's GL emulation keeps its buffers and shaders in the context and cannot make them
+  // again, so a lost context cannot be drawn in again: the visitor is told, and a reload starts
+  // the program anew.
+  canvas.addEventListener('webglcontextlost', function () {
+    tell('The picture was lost: the browser took the graphics away from the page, as it may after ' +
+         'a graphics reset or to free memory. Reload the page to get it back.',
+         { label: 'Reload', run: function () { location.reload(); } });
+  });
+
+  // Emscripten's GLUT listens for touches on the window, where browsers make listeners passive,
+  // and it misses touchcancel: the page takes every touch from it and plays the first finger on
+  // the canvas as the left button, in mouse events, as GLUT itself would.
+  var finger = null;
+  function playAsMouse(type, point) {
+    canvas.dispatchEvent(new MouseEvent(type, {
+      bubbles: true, cancelable: true, view: window, button: 0, buttons: type === 'mouseup' ? 0 : 1,
+      clientX: point.clientX, clientY: point.clientY, screenX: point.screenX, screenY: point.screenY,
+    }));
+  }
+  function fingerIn(touches) {
+    for (var i = 0; i < touches.length; ++i) {
+      if (touches[i].identifier === finger.identifier) return touches[i];
+    }
+    return null;
+  }
+  function onTouch(event) {
+    event.stopImmediatePropagation();
+    if (event.target === canvas && event.cancelable) event.preventDefault();
+    if (event.type === 'touchstart') {
+      var first = event.changedTouches[0];
+      if (finger === null && event.target === canvas && event.touches.length === event.changedTouches.length) {
+        finger = { identifier: first.identifier, last: first };
+        playAsMouse('mousedown', first);
+      }
+      return;
+    }
+    var touch = finger && fingerIn(event.changedTouches);
+    if (!touch) return;
+    if (event.type === 'touchmove') {
+      finger.last = touch;
+      playAsMouse('mousemove', touch);
+      return;
+    }
+    // A cancelled touch ends the drag where the finger was last seen, as a release there would.
+    playAsMouse('mouseup', event.type === 'touchend' ? touch : finger.last);
+    finger = null;
+  }
+  ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+    window.addEventListener(type, onTouch, { capture: true, passive: false });
+  });
+
+  // GLUT cancels every key it has a code for, Tab, Enter and Space among them, which would trap
+  // the focus in the page and keep the buttons from working by keyboard: those keys bypass it.
+  window.addEventListener('keydown', function (event) {
+    var onButton = event.target instanceof HTMLButtonElement;
+    if (event.key === 'Tab' || (onButton && (event.key === 'Enter' || event.key === ' '))) {
+      event.stopImmediatePropagation();
+    }
+  }, true);
+
+  // The colour buttons press and release the program's own keys.
+  function pressKey(key) {
+    var code = key.toUpperCase().charCodeAt(0);
+    ['keydown', 'keyup'].forEach(function (type) {
+      canvas.dispatchEvent(new KeyboardEvent(type, {
+        bubbles: true, cancelable: true, key: key, code: 'Key' + key.toUpperCase(), keyCode: code, which: code,
+      }));
+    });
+  }
+  document.querySelectorAll('button[data-key]').forEach(function (button) {
+    button.addEventListener('click', function () { pressKey(button.dataset.key); });
+  });
+
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  canvas.focus();
+
+  // Emscripten's GL emulation announces itself when it starts; from Emscripten 3.1.69 on, as
+  // errors in the console, where a visitor would take them for faults. Those notices alone are
+  // left out; anything else the runtime reports still goes to the console.
+  var emulationNotice = /^WARNING: using emscripten GL (immediate mode )?emulation/;
+  window.Module = {
+    canvas: canvas,
+    printErr: function (text) { if (!emulationNotice.test(text)) console.error(text); },
+  };
+  var program = document.createElement('script');
+  program.src = canvas.dataset.program;
+  document.body.appendChild(program);
+})();
