@@ -143,6 +143,20 @@ describe('a finger on a phone', { skip: noTouches }, () => {
     assert.equal((await lastFrame(view)).bar.top, 0);
   });
 
+  // A phone may cancel the touch when it turns, which ends the drag (tested below); Chromium's
+  // emulation keeps it.
+  test('a phone turned sideways mid-drag: the drag goes on through the new layout', async () => {
+    const view = await freshPage({ viewport: phone });
+    const { finger } = await drag(view, { x: 550, y: 10 }, { x: 550, y: 100 }, { lift: false });
+    await view.page.setViewport(sideways);
+    view.box = await view.canvas.boundingBox();
+    const to = onPage(view, 550, 300);
+    await finger.move(to.x, to.y);
+    await finger.end();
+    await waitForFrame(view, barAtRow(Math.trunc(onPicture(view, to).y)), 'the bar where the finger was lifted');
+    assert.deepEqual(view.problems, [], 'the console showed errors');
+  });
+
   // Puppeteer's touches cannot be cancelled: this one is sent over the DevTools protocol whole.
   test('a touch the browser cancels ends the drag where the finger was last seen', async () => {
     const view = await freshPage({ viewport: phone });
