@@ -35,8 +35,8 @@ echo "$(uname -r)" >/host/booted
 
 # A job is a folder with a script (command), its arguments (NUL-separated) and, once the host
 # has written both, a file named ready. The host asks a job to stop by leaving a file named stop
-# in it, and while it waits for the job it touches the file alive every second: a job whose host
-# side has stopped doing so for 10 s has lost it, and is stopped too.
+# in it, or by taking the folder away: the PC ends a job on no clock of its own, which runs in
+# jumps when the emulator is starved of the host's time.
 run_job() {
     local job=$1 arguments=()
     mapfile -d '' arguments <"$job/arguments"
@@ -52,17 +52,9 @@ run_job() {
 }
 
 watch_job() {
-    local job=$1 pid=$2 beat last quiet=0
-    last=$(stat -c %Y "$job/alive")
-    until [ -e "$job/stop" ] || [ $quiet -ge 100 ]; do
+    local job=$1 pid=$2
+    until [ -e "$job/stop" ] || [ ! -d "$job" ]; do
         sleep 0.1
-        beat=$(stat -c %Y "$job/alive" 2>/dev/null)
-        if [ "$beat" != "$last" ]; then
-            last=$beat
-            quiet=0
-        else
-            quiet=$((quiet + 1))
-        fi
     done
     kill -KILL -- "-$pid" 2>/dev/null
 }

@@ -2,11 +2,12 @@
 # Runs a script in the emulated PC started by start.sh, with the arguments given, passing on
 # its output as it comes and ending with its exit status: run_in_guest.sh DIR SCRIPT [ARG...]
 # The job goes through the shared folder (see init.sh). Stopped by a signal, this asks the PC
-# to stop the job and waits for it to end; killed, it leaves the PC to notice and stop the job.
+# to stop the job and waits for it to end; killed, it leaves a watcher of its own to do so.
 set -euo pipefail
 dir=$1
 script=$2
 shift 2
+here=$(cd "$(dirname "$0")" && pwd)
 
 fail() {
     echo "run_in_guest.sh: $*" >&2
@@ -19,7 +20,9 @@ trap 'rm -rf "$job"' EXIT
 cp "$script" "$job/command"
 : >"$job/arguments"
 [ $# -eq 0 ] || printf '%s\0' "$@" >"$job/arguments"
-touch "$job/alive" "$job/ready"
+# In a session of its own, so that whatever kills this and its group leaves the watcher.
+setsid bash "$here/watch_launcher.sh" $$ "$job" </dev/null >/dev/null 2>&1 &
+touch "$job/ready"
 
 shown=0
 show_new_output() {
@@ -34,12 +37,7 @@ show_new_output() {
 stopped=false
 trap 'stopped=true; touch "$job/stop"' TERM INT HUP
 deadline=
-next_beat=$SECONDS
 until [ -f "$job/status" ]; do
-    if [ $SECONDS -ge $next_beat ]; then
-        touch "$job/alive"
-        next_beat=$((SECONDS + 1))
-    fi
     kill -0 "$qemu" 2>/dev/null || fail "the emulated PC stopped while it ran $(basename "$script")"
     if $stopped && [ -z "$deadline" ]; then
         deadline=$((SECONDS + 30))
