@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034  # the package lists are for the scripts that source this
 # Helpers for the scripts in this folder; sourced, not run.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -110,7 +111,7 @@ harness_packages=(libgtest-dev "${picture_packages[@]}")
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
-    lintian desktop-file-utils appstream clang clang-format clang-tidy
+    lintian desktop-file-utils appstream clang clang-format clang-tidy shellcheck
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
     "${pc_packages[@]}" piuparts diffoscope-minimal git)
 
@@ -146,5 +147,6 @@ start_virtual_display() {
         sleep 0.01
         polls=$((polls + 1))
     done
-    export DISPLAY=":$(head -n 1 "$display_number_file")"
+    DISPLAY=":$(head -n 1 "$display_number_file")"
+    export DISPLAY
 }

@@ -10,6 +10,7 @@ trap 'rm -rf "$work"' EXIT
 (cd "$build" && cpack -B "$work/out" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; exit 1; }
 deb=$(find "$work/out" -maxdepth 1 -name 'veltrand_*.deb' | head -n 1)
 
+# shellcheck source=../debian_release.sh
 source "$(dirname "$0")/../debian_release.sh"
 piuparts --distribution "$release" --mirror "$mirror main" \
     --keyring /usr/share/keyrings/debian-archive-keyring.gpg --tmpdir "$work" "$deb" >"$work/piuparts.log" 2>&1 ||

@@ -13,6 +13,7 @@ source_tree=$1
 dir=$(realpath -m "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 
+# shellcheck source=../debian_release.sh
 source "$here/../debian_release.sh"
 case $release in
 bookworm) other=trixie ;;
