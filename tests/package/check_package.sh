@@ -38,9 +38,11 @@ desktop-file-validate "$work/root/usr/share/applications/veltrand.desktop" >"$wo
     problems+=("desktop-file-validate: $(tr '\n' ' ' <"$work/desktop.log")")
 appstreamcli validate --no-net "$work/root/usr/share/metainfo/"*.metainfo.xml >"$work/appstream.log" 2>&1 ||
     problems+=("appstreamcli: $(tr '\n' ' ' <"$work/appstream.log")")
-VELTRAND_PROGRAM="$work/root/usr/bin/veltrand" "$e2e_tests" --gtest_brief=1 \
-    --gtest_filter='Window.OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero' >"$work/run.log" 2>&1 ||
-    problems+=("the packaged program did not start and paint as designed: $(cat "$work/run.log")")
+# The window's tests, as a group: a filter that matches no test would pass with none run.
+VELTRAND_RUN="target=native:$work/root/usr/bin/veltrand" "$e2e_tests" --gtest_brief=1 --gtest_filter='Window.*' \
+    >"$work/run.log" 2>&1 || problems+=("the packaged program failed the window's tests: $(cat "$work/run.log")")
+grep -Eq '^\[  PASSED  \] [1-9][0-9]* tests?\.' "$work/run.log" ||
+    problems+=("no test of the window ran: $(tail -n 3 "$work/run.log")")
 
 if [ ${#problems[@]} -gt 0 ]; then
     printf "$(basename "$deb"): %s\n" "${problems[@]}" >&2
