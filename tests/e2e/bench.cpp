@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "process_stats.h"
-#include "x_harness.h"
+#include "harness/process_stats.h"
+#include "harness/veltrand.h"
 
 namespace {
 
@@ -96,14 +96,14 @@ std::vector<double> dragLatencies(Veltrand& program, int moves)
 {
     std::vector<double> latencies;
     std::mt19937 random(1);
-    program.moveTo(550, 10);
+    program.moveTo(scene::barColumn, 10);
     program.press(1);
     for (int i = 0; i < moves; ++i) {
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
         const int y = i % 2 == 0 ? 150 : 250;
         const auto moved = Clock::now();
-        program.moveTo(550, y);
+        program.moveTo(scene::barColumn, y);
         program.waitForBarAt(y);
         latencies.push_back(milliseconds(Clock::now() - moved));
     }

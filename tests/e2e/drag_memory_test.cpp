@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "x_harness.h"
+#include "harness/veltrand.h"
 
 namespace {
 
@@ -17,9 +17,9 @@ struct Exit {
 // Each exit releases only where the bar's top ends within reach (near the top), so that the
 // next drag can grab it again at the same place.
 constexpr Exit exits[] = {
-    {550, -40, false},
+    {scene::barColumn, -40, false},
     {700, 10, true},
-    {550, 560, false},
+    {scene::barColumn, 560, false},
     {-60, 10, true},
     {-60, -40, false},
     {700, -40, false},
@@ -31,17 +31,18 @@ constexpr Exit exits[] = {
 // come back, so that the bar's top ends at endTop (10 or 12; the grab at 15 hits either).
 void dragOutAndBack(Veltrand& program, const Exit& exit, int steps, int endTop)
 {
-    program.moveTo(550, 15);
+    program.moveTo(scene::barColumn, 15);
     program.press(1);
     for (int step = 1; step <= steps; ++step) {
-        program.moveTo(550 + (exit.x - 550) * step / steps, 15 + (exit.y - 15) * step / steps);
+        program.moveTo(scene::barColumn + (exit.x - scene::barColumn) * step / steps,
+            15 + (exit.y - 15) * step / steps);
     }
     if (exit.releaseThere) {
         program.release(1);
-        program.moveTo(550, 15);
+        program.moveTo(scene::barColumn, 15);
         program.press(1);
     }
-    program.moveTo(550, endTop);
+    program.moveTo(scene::barColumn, endTop);
     program.release(1);
 }
 
@@ -68,18 +69,18 @@ TEST(DragsBeyondTheWindow, ThousandsLoseNoMemoryAndLeaveTheBarWorking)
     Veltrand program;
 
     drag(program, 300);  // the toolkit's and the driver's buffers settle first
-    const long before = programResidentKiB(program.process());
+    const long before = target().residentKiB(program.process());
     // Where the program runs several times slower (emulated, each drag takes it a tenth of a
     // second), as many times fewer: 750 drags still show a loss of 90 bytes each.
     drag(program, static_cast<int>(3000 / timeScale()));
-    const long after = programResidentKiB(program.process());
+    const long after = target().residentKiB(program.process());
     EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after
                                   << " KiB";
 
-    program.moveTo(550, 15);
+    program.moveTo(scene::barColumn, 15);
     program.press(1);
-    program.moveTo(550, 240);
+    program.moveTo(scene::barColumn, 240);
     program.waitForBarAt(240);
     program.release(1);
-    EXPECT_EQ(programOutput(program.process()), "");
+    EXPECT_EQ(program.output(), "");
 }

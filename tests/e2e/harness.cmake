@@ -1,19 +1,41 @@
-# The end-to-end harness, and the tool that saves a picture of the program's window with it: part
-# of the tests, and built on its own where the program runs with no display (scripts/run).
+# The end-to-end harness (harness/), and the tool that saves a picture of the program's window
+# with it: part of the tests, and built on its own where the program runs with no display
+# (scripts/run).
 find_package(X11 REQUIRED)
 find_package(PNG REQUIRED)
 find_program(XVFB_PROGRAM Xvfb REQUIRED)
 
-add_library(x_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/process_stats.cpp
-                             ${CMAKE_CURRENT_LIST_DIR}/x_harness.cpp)
-target_include_directories(x_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(x_harness PUBLIC X11::X11 X11::Xtst PRIVATE veltrand_warnings)
+# The scene as the tests expect it, from the file the web tests read too.
+set(scene_file ${CMAKE_CURRENT_LIST_DIR}/../scene.json)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scene_file})
+file(READ ${scene_file} scene)
+foreach(value IN ITEMS width height squareColumn barColumn)
+  string(JSON scene_${value} GET ${scene} ${value})
+endforeach()
+foreach(value IN ITEMS left size firstTop)
+  string(JSON scene_square_${value} GET ${scene} square ${value})
+endforeach()
+foreach(value IN ITEMS left width height)
+  string(JSON scene_bar_${value} GET ${scene} bar ${value})
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINARY_DIR}/harness/scene.h @ONLY)
+
+set(harness_sources bare_screen.cpp desktop_screen.cpp native_target.cpp pc_target.cpp pictures.cpp
+    process.cpp process_stats.cpp run_mode.cpp screen.cpp shared_screen.cpp target.cpp veltrand.cpp
+    waits.cpp wine_target.cpp x_windows.cpp xvfb.cpp)
+list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
+add_library(x_harness STATIC ${harness_sources})
+target_include_directories(x_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
+                                            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/harness)
+target_link_libraries(x_harness PUBLIC X11::X11 X11::Xtst PRIVATE PNG::PNG veltrand_warnings)
 target_compile_definitions(x_harness PRIVATE
   XVFB_PROGRAM="${XVFB_PROGRAM}"
   WESTON_PROGRAM="${WESTON_PROGRAM}"  # the tests find it; the picture tool needs none
   VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
+  # Where a failing check keeps its pictures.
+  VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures"
 )
 
 add_executable(window_shot ${CMAKE_CURRENT_LIST_DIR}/window_shot.cpp)
-target_link_libraries(window_shot PRIVATE x_harness PNG::PNG veltrand_warnings)
+target_link_libraries(window_shot PRIVATE x_harness veltrand_warnings)
 set_target_properties(window_shot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)

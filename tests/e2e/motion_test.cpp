@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "case_name.h"
-#include "x_harness.h"
+#include "harness/veltrand.h"
 
 namespace {
 
@@ -114,17 +114,18 @@ TEST_P(Drag, MovesTheBarToThePointerAndTheSquareAtTheMappedSpeed)
     program.waitForBarAt(GetParam().toY);
     expectSpeedOnScreen(program, GetParam().speed);
     program.release(1);
-    EXPECT_EQ(programOutput(program.process()), "");
+    EXPECT_EQ(program.output(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Mapping, Drag,
-    ::testing::Values(DragCase{"halfWay", 550, 10, 240, 5.0f},
-        DragCase{"quarterDown", 550, 10, 120, 7.5f},
-        DragCase{"aboveTheWindow", 550, 10, -48, 11.0f},
-        DragCase{"bottomEdgeStandsStill", 550, 10, 480, 0.0f},
-        DragCase{"belowTheWindowClimbs", 550, 10, 528, -1.0f},
-        DragCase{"grabbedByTopLeftBorder", 500, 0, 360, 2.5f},
-        DragCase{"grabbedByBottomRightBorder", 600, 20, 240, 5.0f}),
+    ::testing::Values(DragCase{"halfWay", scene::barColumn, 10, 240, 5.0f},
+        DragCase{"quarterDown", scene::barColumn, 10, 120, 7.5f},
+        DragCase{"aboveTheWindow", scene::barColumn, 10, -48, 11.0f},
+        DragCase{"bottomEdgeStandsStill", scene::barColumn, 10, scene::height, 0.0f},
+        DragCase{"belowTheWindowClimbs", scene::barColumn, 10, 528, -1.0f},
+        DragCase{"grabbedByTopLeftBorder", scene::barLeft, 0, 360, 2.5f},
+        DragCase{"grabbedByBottomRightBorder", scene::barLeft + scene::barWidth, scene::barHeight,
+            240, 5.0f}),
     caseName);
 
 struct MissCase {
@@ -147,9 +148,10 @@ TEST_P(Miss, MovesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, Miss,
-    ::testing::Values(MissCase{"leftBesideTheBar", 1, 499, 10},
-        MissCase{"leftJustBelowTheBar", 1, 550, 21}, MissCase{"middleOnTheBar", 2, 550, 10},
-        MissCase{"rightOnTheBar", 3, 550, 10}),
+    ::testing::Values(MissCase{"leftBesideTheBar", 1, scene::barLeft - 1, 10},
+        MissCase{"leftJustBelowTheBar", 1, scene::barColumn, scene::barHeight + 1},
+        MissCase{"middleOnTheBar", 2, scene::barColumn, 10},
+        MissCase{"rightOnTheBar", 3, scene::barColumn, 10}),
     caseName);
 
 struct ReleaseCase {
@@ -163,17 +165,17 @@ class Release : public ::testing::TestWithParam<ReleaseCase> {};
 TEST_P(Release, LeavesTheBarWithinReachOnlyWhileAnyOfItShowsInTheWindow)
 {
     Veltrand program;
-    program.moveTo(550, 10);
+    program.moveTo(scene::barColumn, 10);
     program.press(1);
-    program.moveTo(550, GetParam().releasedAt);
+    program.moveTo(scene::barColumn, GetParam().releasedAt);
     program.waitForBarAt(GetParam().releasedAt);
     program.release(1);
 
     // Try to grab it again where it lies, or as near as the window allows.
-    const int grabY = std::clamp(GetParam().releasedAt, 0, Veltrand::height - 1);
-    program.moveTo(550, grabY);
+    const int grabY = std::clamp(GetParam().releasedAt, 0, scene::height - 1);
+    program.moveTo(scene::barColumn, grabY);
     program.press(1);
-    program.moveTo(550, 240);
+    program.moveTo(scene::barColumn, 240);
     if (GetParam().reachable) {
         program.waitForBarAt(240);
     } else {

@@ -8,17 +8,16 @@
 #include <csignal>
 #include <cstdint>
 
-#include <sstream>
-
 #include "case_name.h"
-#include "x_harness.h"
+#include "harness/run_mode.h"
+#include "harness/veltrand.h"
 
 namespace {
 
-void expectPlacedAsDesigned(Display* display, Window window)
+void expectPlacedAsDesigned(VirtualScreen& screen, Window window)
 {
-    const WindowPlacement seen = placementOf(display, window);
-    const WindowPlacement designed = designedPlacement();
+    const WindowPlacement seen = screen.placementOf(window);
+    const WindowPlacement designed = designedPlacement(screen);
     EXPECT_EQ(seen.x, designed.x);
     EXPECT_EQ(seen.y, designed.y);
     EXPECT_EQ(seen.width, designed.width);
@@ -28,36 +27,18 @@ void expectPlacedAsDesigned(Display* display, Window window)
 void expectClosesCleanly(VirtualScreen& screen, Window window, Process& program)
 {
     screen.closeWindow(window);
-    const std::optional<int> status = program.waitForExit(scaled(10s));
+    const std::optional<int> status = program.waitForExit(scaled(waits::ending));
     if (!status) {
-        FAIL() << "still running " << inSeconds(scaled(10s)) << " after its window was closed";
+        FAIL() << "still running " << inSeconds(scaled(waits::ending))
+               << " after its window was closed";
     }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    EXPECT_EQ(programOutput(program), "") << "the program must print nothing";
+    EXPECT_EQ(target().output(program), "") << "the program must print nothing";
 }
 
 void expectClosesCleanly(Veltrand& program)
 {
     expectClosesCleanly(program.screen(), program.window(), program.process());
-}
-
-// Every pixel that is not the square or the bar must be blue; the square and the bar are flat.
-std::string differencesFromScene(const Image& picture, int squareTop)
-{
-    std::ostringstream differences;
-    int count = 0;
-    for (int y = 0; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            const bool inSquare = x >= 200 && x < 300 && y >= squareTop && y < squareTop + 100;
-            const bool inBar = x >= 500 && x < 600 && y < 20;
-            const Rgb expected = inSquare ? yellow : inBar ? red : blue;
-            if (picture.at(x, y) != expected && count++ < 5) {
-                differences << " (" << x << ", " << y << ") is " << picture.at(x, y) << " not "
-                            << expected << ";";
-            }
-        }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ:" + differences.str();
 }
 
 }  // namespace
@@ -66,25 +47,28 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
 {
     Veltrand program;
     EXPECT_EQ(windowName(program.display(), program.window()), "Veltrand");
-    expectPlacedAsDesigned(program.display(), program.window());
+    expectPlacedAsDesigned(program.screen(), program.window());
 
     const std::optional<Span> first = program.firstSquare();
     if (!first) {
         FAIL() << "the first frame shows no square";
     }
-    EXPECT_TRUE(first->top == 50 || first->top == 60)
+    // The first frame shows the square where it starts, or one tick on.
+    EXPECT_TRUE(first->top == scene::squareFirstTop || first->top == scene::squareFirstTop + 10)
         << "the first frame's square top is " << first->top;
-    EXPECT_EQ(first->bottom, first->top + 99);
+    EXPECT_EQ(first->bottom, first->top + scene::squareSize - 1);
     EXPECT_EQ(first->colour, yellow);
 
     // The whole picture, at whatever height the square has fallen to by now.
     const Image picture = program.image();
     int top = 0;
-    while (top < picture.height && picture.at(Veltrand::squareColumn, top) != yellow) {
+    while (top < picture.height && picture.at(scene::squareColumn, top) != yellow) {
         ++top;
     }
     ASSERT_LT(top, picture.height) << "the full picture shows no yellow square";
-    EXPECT_EQ(differencesFromScene(picture, top), "");
+    const Image designed = designedPicture(top);
+    EXPECT_EQ(differences(picture, designed), "")
+        << keepEvidence(picture, "seen") << " " << keepEvidence(designed, "expected");
 
     expectClosesCleanly(program);
 }
@@ -120,7 +104,7 @@ TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
 
 TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
 {
-    if (onSharedScreen()) {
+    if (runMode().screen == "shared") {
         GTEST_SKIP() << "the X server is shared by the tests, and not theirs to end";
     }
     Veltrand program;
@@ -151,26 +135,26 @@ class CommandLine : public ::testing::TestWithParam<CommandLineCase> {};
 TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
 {
     const CommandLineCase& line = GetParam();
-    const Outcome outcome = underWine() ? line.onWindows : line.onX11;
+    const Outcome outcome = target().isWindowsBuild() ? line.onWindows : line.onX11;
     if (outcome == Outcome::x11Only) {
         GTEST_SKIP() << "an option of the toolkit's X11 side";
     }
-    VirtualScreen screen;
-    Process program(programCommand(line.arguments), environmentWithDisplay(screen.name()));
+    const std::unique_ptr<VirtualScreen> screen = makeScreen();
+    Process program(target().command(line.arguments), environmentWithDisplay(screen->name()));
 
-    const Window window = waitForWindowOrEnd(screen.display(), program);
+    const Window window = waitForWindowOrEnd(screen->display(), program);
 
     if (outcome == Outcome::runs) {
         ASSERT_NE(window, 0u) << "ended: " << program.output();
-        expectPlacedAsDesigned(screen.display(), window);
-        expectClosesCleanly(screen, window, program);
+        expectPlacedAsDesigned(*screen, window);
+        expectClosesCleanly(*screen, window, program);
     } else if (outcome == Outcome::notStarted) {
-        const std::optional<int> status = program.waitForExit(scaled(10s));
+        const std::optional<int> status = program.waitForExit(scaled(waits::ending));
         ASSERT_TRUE(status.has_value()) << "showed a window";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         EXPECT_EQ(program.output(), "");
     } else {
-        const std::optional<int> status = program.waitForExit(scaled(10s));
+        const std::optional<int> status = program.waitForExit(scaled(waits::ending));
         ASSERT_TRUE(status.has_value()) << "showed a window instead of refusing";
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         const std::string output = program.output();

@@ -7,6 +7,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
@@ -14,10 +15,9 @@ import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
 export const webRoot = process.env.VELTRAND_WEB_ROOT;
-export const width = 640;
-export const height = 480;
-export const squareColumn = 250; // passes through the square, never the bar
-export const barColumn = 550; // passes through the bar, never the square
+// The scene as the tests expect it, from the file the C++ tests are made from too.
+export const scene = JSON.parse(readFileSync(new URL('../scene.json', import.meta.url), 'utf8'));
+export const { width, height, squareColumn, barColumn } = scene;
 
 export const blue = [0, 0, 255];
 export const yellow = [255, 255, 0];
@@ -100,7 +100,7 @@ async function launchFirefox({ webgl }) {
 // Runs in the page before its scripts: counts the program's 30 ms ticks with the page's own
 // clock, and after each painted frame notes the tick count and the square's and the bar's
 // column as the GL drawing buffer holds them.
-function installRecorder() {
+function installRecorder({ height, squareColumn, barColumn }) {
   const recorder = { ticks: [], frames: [] };
   window.veltrandRecorder = recorder;
   const setTimeoutOfPage = window.setTimeout;
@@ -114,12 +114,12 @@ function installRecorder() {
       ...rest,
     );
   const column = (gl, x) => {
-    const pixels = new Uint8Array(480 * 4);
-    gl.readPixels(x, 0, 1, 480, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    const pixels = new Uint8Array(height * 4);
+    gl.readPixels(x, 0, 1, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
     let top = null;
     let colour = null;
-    for (let y = 0; y < 480 && top === null; ++y) {
-      const row = (479 - y) * 4; // GL rows count from the bottom
+    for (let y = 0; y < height && top === null; ++y) {
+      const row = (height - 1 - y) * 4; // GL rows count from the bottom
       if (pixels[row] !== 0 || pixels[row + 1] !== 0 || pixels[row + 2] !== 255) {
         top = y;
         colour = [pixels[row], pixels[row + 1], pixels[row + 2]];
@@ -136,7 +136,7 @@ function installRecorder() {
       if (gl) gl.readPixels(10, 10, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, corner);
       // Only frames that the program painted: a frame it did not paint reads back cleared.
       if (gl && corner[2] === 255) {
-        recorder.frames.push({ ticks: recorder.ticks.length, square: column(gl, 250), bar: column(gl, 550) });
+        recorder.frames.push({ ticks: recorder.ticks.length, square: column(gl, squareColumn), bar: column(gl, barColumn) });
       }
     });
 }
@@ -159,7 +159,7 @@ export async function openPage(browser, url, { viewport = null, painted = true }
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('request', (request) => requests.push(request.url()));
   if (viewport) await page.setViewport(viewport);
-  await page.evaluateOnNewDocument(installRecorder);
+  await page.evaluateOnNewDocument(installRecorder, scene);
   await page.goto(url, { waitUntil: 'load' });
   if (painted) await page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
   const canvas = await page.$('canvas');
@@ -251,8 +251,8 @@ export function differencesFromScene(picture, squareTop, squareColour = yellow) 
   const differences = [];
   for (let y = 0; y < picture.height; ++y) {
     for (let x = 0; x < picture.width; ++x) {
-      const inSquare = x >= 200 && x < 300 && y >= squareTop && y < squareTop + 100;
-      const inBar = x >= 500 && x < 600 && y < 20;
+      const inSquare = x >= scene.square.left && x < scene.square.left + scene.square.size && y >= squareTop && y < squareTop + scene.square.size;
+      const inBar = x >= scene.bar.left && x < scene.bar.left + scene.bar.width && y < scene.bar.height;
       const expected = inSquare ? squareColour : inBar ? red : blue;
       if (!same(picture.at(x, y), expected)) differences.push(`(${x}, ${y}) is ${picture.at(x, y)}`);
     }
@@ -287,12 +287,12 @@ export async function waitForPicture(view, check, what, timeoutMs = 5000) {
   }
 }
 
-// Whether the bar column shows the 20-row red bar with its top edge at that height, as much of it
-// as lies inside the canvas, or nothing when none of it does; else what it shows.
+// Whether the bar column shows the red bar with its top edge at that height, as much of it as
+// lies inside the canvas, or nothing when none of it does; else what it shows.
 export function barAt(picture, top) {
   const seen = span(picture, barColumn);
   const visibleTop = Math.max(top, 0);
-  const visibleBottom = Math.min(top + 19, height - 1);
+  const visibleBottom = Math.min(top + scene.bar.height - 1, height - 1);
   if (visibleTop > visibleBottom) return seen === null || `the bar shows at rows ${seen.top}..${seen.bottom}`;
   if (seen && seen.top === visibleTop && seen.bottom === visibleBottom && same(seen.colour, red)) return true;
   return seen ? `the bar shows at rows ${seen.top}..${seen.bottom} in ${seen.colour}` : 'no bar shows';

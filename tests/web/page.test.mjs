@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  barAt, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
-  screenshot, span, speedOver, squareColumn, startServer, testPages, waitForPicture, width, yellow,
+  barAt, barColumn, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
+  scene, screenshot, span, speedOver, squareColumn, startServer, testPages, waitForPicture, width, yellow,
 } from './harness.mjs';
 
 const { freshPage, browser, server } = testPages();
@@ -34,7 +34,7 @@ describe('the page', () => {
   test('paints the first picture exactly: blue, the yellow square at x 200..299, the bar at 500..599 x 0..19', async () => {
     const view = await freshPage();
     const { frames } = await recorded(view);
-    assert.ok([50, 60].includes(frames[0].square.top), `the first frame shows the square at ${frames[0].square.top}`);
+    assert.ok([scene.square.firstTop, scene.square.firstTop + 10].includes(frames[0].square.top), `the first frame shows the square at ${frames[0].square.top}`);
     const picture = await screenshot(view);
     const square = span(picture, squareColumn);
     assert.ok(square, 'no square shows');
@@ -99,9 +99,9 @@ describe('the slider', () => {
   for (const { what, toY, speed } of drags) {
     test(`a drag ${what} leaves the bar at ${toY} where the pointer was released and sets speed ${speed}`, async () => {
       const view = await freshPage();
-      await moveTo(view, 550, 10);
+      await moveTo(view, barColumn, 10);
       await press(view);
-      await moveTo(view, 550, toY, 8);
+      await moveTo(view, barColumn, toY, 8);
       await release(view);
       await waitForPicture(view, (picture) => barAt(picture, toY), `the bar at ${toY}`);
       const measured = await speedOver(view, 1000);
@@ -111,9 +111,9 @@ describe('the slider', () => {
 
   const misses = [
     { what: 'a left press beside the bar', x: 499, y: 10, button: 'left' },
-    { what: 'a left press just below the bar', x: 550, y: 21, button: 'left' },
-    { what: 'the middle button on the bar', x: 550, y: 10, button: 'middle' },
-    { what: 'the right button on the bar', x: 550, y: 10, button: 'right' },
+    { what: 'a left press just below the bar', x: barColumn, y: 21, button: 'left' },
+    { what: 'the middle button on the bar', x: barColumn, y: 10, button: 'middle' },
+    { what: 'the right button on the bar', x: barColumn, y: 10, button: 'right' },
   ];
   for (const { what, x, y, button } of misses) {
     test(`${what} moves nothing`, async () => {
@@ -132,16 +132,16 @@ describe('the slider', () => {
   const outsideThePage = browserName === 'firefox' && 'Firefox is driven only within the page';
   test('a button released outside the page ends the drag: the bar stays where it was left', { skip: outsideThePage }, async () => {
     const view = await freshPage();
-    await moveTo(view, 550, 10);
+    await moveTo(view, barColumn, 10);
     await press(view);
-    await moveTo(view, 550, 100, 4);
+    await moveTo(view, barColumn, 100, 4);
     await view.page.mouse.move(1500, 900, { steps: 4 });
     await release(view);
     await new Promise((resolve) => setTimeout(resolve, 100));
-    const left = span(await screenshot(view), 550);
-    await moveTo(view, 550, 300, 4);
+    const left = span(await screenshot(view), barColumn);
+    await moveTo(view, barColumn, 300, 4);
     await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.deepEqual(span(await screenshot(view), 550), left, 'the bar followed the pointer after the button went up');
+    assert.deepEqual(span(await screenshot(view), barColumn), left, 'the bar followed the pointer after the button went up');
   });
 });
 

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  browserName, green, height, lastFrame, onPage, onPicture, phone, red, same, sideways, speedOver, testPages,
+  barColumn, browserName, green, height, lastFrame, onPage, onPicture, phone, red, same, sideways, speedOver, testPages,
 } from './harness.mjs';
 
 const { freshPage } = testPages();
@@ -111,7 +111,7 @@ describe('a finger on a phone', { skip: noTouches }, () => {
       const view = await freshPage({ viewport: phone });
       let end;
       await pageStaysPut(view, async () => {
-        ({ end } = await drag(view, { x: 550, y: 10 }, { x: 550, y: toY }));
+        ({ end } = await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: toY }));
       });
       if (end.y >= 0 && end.y < height) await waitForFrame(view, barAtRow(Math.trunc(end.y)), `the bar at ${end.y}`);
       const measured = await speedOver(view, 1000);
@@ -122,15 +122,15 @@ describe('a finger on a phone', { skip: noTouches }, () => {
 
   test('a drag goes on wherever the finger goes, beside the canvas too, and a second finger changes nothing', async () => {
     const view = await freshPage({ viewport: phone });
-    const { finger, end } = await drag(view, { x: 550, y: 10 }, { x: 700, y: 200 }, { lift: false });
+    const { finger, end } = await drag(view, { x: barColumn, y: 10 }, { x: 700, y: 200 }, { lift: false });
     await waitForFrame(view, barAtRow(Math.trunc(end.y)), 'the bar following the finger');
     const second = onPage(view, 100, 400);
     const other = await view.page.touchscreen.touchStart(second.x, second.y);
     await other.move(second.x, second.y - 100);
     await other.end();
-    await finger.move(onPage(view, 550, 320).x, onPage(view, 550, 320).y);
+    await finger.move(onPage(view, barColumn, 320).x, onPage(view, barColumn, 320).y);
     await finger.end();
-    const last = onPicture(view, onPage(view, 550, 320));
+    const last = onPicture(view, onPage(view, barColumn, 320));
     await waitForFrame(view, barAtRow(Math.trunc(last.y)), 'the bar where the first finger was lifted');
     assert.deepEqual(view.problems, [], 'the console showed errors');
   });
@@ -138,7 +138,7 @@ describe('a finger on a phone', { skip: noTouches }, () => {
   test('a touch beside the bar moves nothing, and a tap on the bar leaves it in place', async () => {
     const view = await freshPage({ viewport: phone });
     await drag(view, { x: 480, y: 10 }, { x: 480, y: 300 });
-    await drag(view, { x: 550, y: 10 }, { x: 550, y: 10 }, { steps: 0 });
+    await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: 10 }, { steps: 0 });
     await new Promise((resolve) => setTimeout(resolve, 200));
     assert.equal((await lastFrame(view)).bar.top, 0);
   });
@@ -147,10 +147,10 @@ describe('a finger on a phone', { skip: noTouches }, () => {
   // emulation keeps it.
   test('a phone turned sideways mid-drag: the drag goes on through the new layout', async () => {
     const view = await freshPage({ viewport: phone });
-    const { finger } = await drag(view, { x: 550, y: 10 }, { x: 550, y: 100 }, { lift: false });
+    const { finger } = await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: 100 }, { lift: false });
     await view.page.setViewport(sideways);
     view.box = await view.canvas.boundingBox();
-    const to = onPage(view, 550, 300);
+    const to = onPage(view, barColumn, 300);
     await finger.move(to.x, to.y);
     await finger.end();
     await waitForFrame(view, barAtRow(Math.trunc(onPicture(view, to).y)), 'the bar where the finger was lifted');
@@ -162,13 +162,13 @@ describe('a finger on a phone', { skip: noTouches }, () => {
     const view = await freshPage({ viewport: phone });
     const session = await view.page.createCDPSession();
     const touch = (type, point) => session.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [point] : [] });
-    await touch('touchStart', onPage(view, 550, 10));
-    for (const y of [50, 100, 150, 200]) await touch('touchMove', onPage(view, 550, y));
+    await touch('touchStart', onPage(view, barColumn, 10));
+    for (const y of [50, 100, 150, 200]) await touch('touchMove', onPage(view, barColumn, y));
     await touch('touchCancel');
-    const last = onPicture(view, onPage(view, 550, 200));
+    const last = onPicture(view, onPage(view, barColumn, 200));
     await waitForFrame(view, barAtRow(Math.trunc(last.y)), 'the bar where the touch was cancelled');
     // The drag is over: the pointer moved over the canvas moves nothing.
-    await view.page.mouse.move(onPage(view, 550, 400).x, onPage(view, 550, 400).y, { steps: 4 });
+    await view.page.mouse.move(onPage(view, barColumn, 400).x, onPage(view, barColumn, 400).y, { steps: 4 });
     await new Promise((resolve) => setTimeout(resolve, 200));
     assert.ok(Math.abs((await lastFrame(view)).bar.top - last.y) <= 1, 'the bar moved after the touch was cancelled');
     assert.deepEqual(view.problems, [], 'the console showed errors');
@@ -189,11 +189,11 @@ describe('a finger on a phone', { skip: noTouches }, () => {
     await waitForFrame(view, squareIn(green), 'a green square');
     await tap('r');
     await waitForFrame(view, squareIn(red), 'a red square');
-    const { finger } = await drag(view, { x: 550, y: 10 }, { x: 550, y: 100 }, { lift: false });
+    const { finger } = await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: 100 }, { lift: false });
     await tap('g');
     await new Promise((resolve) => setTimeout(resolve, 200));
     await waitForFrame(view, squareIn(red, green), 'a red or green square');
-    const to = onPage(view, 550, 300);
+    const to = onPage(view, barColumn, 300);
     await finger.move(to.x, to.y);
     await finger.end();
     await waitForFrame(view, barAtRow(Math.trunc(onPicture(view, to).y)), 'the bar where the drag ended');

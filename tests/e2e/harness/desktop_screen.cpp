@@ -1,0 +1,264 @@
+// A Wayland desktop, as on today's Linux: Weston as a 1024 by 768 window on a bare Xvfb with room
+// around it, with the pixman renderer (there is no GPU) and Xwayland, on which the program runs.
+// Input goes where a person's would: to the outer Xvfb, at the place where the compositor shows
+// the window, so that it reaches the program through the compositor. Windows there are framed,
+// activated by a click on their title bar and closed by a click on their close button.
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "failure.h"
+#include "scene.h"
+#include "screen.h"
+#include "xvfb.h"
+
+namespace {
+
+constexpr int desktopWidth = 1024;
+constexpr int desktopHeight = 768;
+constexpr char outerSize[] = "1280x1024x24";  // the desktop with room around it
+// Where the frame's title bar and close button are, in the client area's coordinates, and how
+// far in the frame puts the client area.
+constexpr int titleBarY = -14;
+constexpr int closeButtonX = scene::width - 14;
+constexpr int frameLeft = 6;
+constexpr int frameTop = 27;
+
+class DesktopScreen : public VirtualScreen {
+public:
+    DesktopScreen();
+    ~DesktopScreen() override { disconnect(); }
+    DesktopScreen(const DesktopScreen&) = delete;
+    DesktopScreen& operator=(const DesktopScreen&) = delete;
+
+    pid_t serverPid() const override;
+    void activate(Window window) override;
+    void closeWindow(Window window) override;
+    WindowPlacement framed(WindowPlacement asked) const override
+    {
+        return {asked.x + frameLeft, asked.y + frameTop, asked.width, asked.height};
+    }
+    WindowPlacement placementOf(Window window) override;
+
+private:
+    void moved(Window window, int x, int y) override;
+    void click(Window window, int x, int y);  // with the left button
+    bool pointerShowsAt(Window window, int x, int y, Clock::duration timeout);
+    Window compositorOutput(Display* outer);
+
+    // In this order, so that each goes after what uses it.
+    std::optional<Process> server_;
+    std::optional<TemporaryDirectory> runtime_;
+    std::optional<Process> compositor_;
+};
+
+DesktopScreen::DesktopScreen()
+{
+    const std::string outer = startXvfb(server_, outerSize);
+    runtime_.emplace("veltrand-desktop");
+    const std::string log = runtime_->path() + "/weston.log";
+    std::vector<std::string> environment = environmentWithDisplay(outer);
+    setVariable(environment, "XDG_RUNTIME_DIR", runtime_->path());
+    // --idle-time=0: the desktop must not lock itself while a test waits.
+    compositor_.emplace(
+        std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
+            "--xwayland", "--socket=wayland-veltrand", "--width=" + std::to_string(desktopWidth),
+            "--height=" + std::to_string(desktopHeight), "--idle-time=0", "--log=" + log},
+        environment);
+
+    static const std::regex listening("xserver listening on display (:[0-9]+)");
+    std::string xwayland;
+    const bool listens = pollUntil(
+        [&] {
+            std::ifstream file(log);
+            std::ostringstream text;
+            text << file.rdbuf();
+            const std::string written = text.str();
+            std::smatch found;
+            if (std::regex_search(written, found, listening)) {
+                xwayland = found[1];
+                return true;
+            }
+            return !compositor_->running();
+        },
+        scaled(waits::startup));
+    if (!listens || xwayland.empty()) {
+        fail("Weston did not start Xwayland within " + inSeconds(scaled(waits::startup)) + ": "
+            + compositor_->output());
+    }
+
+    Display* input = openDisplay(outer);
+    connect(xwayland, input);
+    const Window output = compositorOutput(input);
+    int outputX = 0, outputY = 0;
+    Window child = 0;
+    XTranslateCoordinates(
+        input, output, DefaultRootWindow(input), 0, 0, &outputX, &outputY, &child);
+    setOutputOffset(outputX, outputY);
+    // The pointer starts inside the compositor's window, which then never sees it enter and may
+    // pass on no input at all: bring it in from outside, its far corner, as a person's hand does.
+    const Screen* outerScreen = DefaultScreenOfDisplay(input);
+    XTestFakeMotionEvent(input, DefaultScreen(input), outerScreen->width - 10,
+        outerScreen->height - 10, CurrentTime);
+    XSync(input, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeMotionEvent(input, DefaultScreen(input), outputX + desktopWidth - 24,
+        outputY + desktopHeight - 28, CurrentTime);
+    XSync(input, False);
+}
+
+// The compositor's output is the one window on the outer screen.
+Window DesktopScreen::compositorOutput(Display* outer)
+{
+    Window output = 0;
+    const bool shown = pollUntil(
+        [&] {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(outer, DefaultRootWindow(outer), &root, &parent, &children, &count);
+            output = count == 1 ? children[0] : 0;
+            if (children != nullptr) {
+                XFree(children);
+            }
+            XWindowAttributes attributes{};
+            return output != 0 && XGetWindowAttributes(outer, output, &attributes) != 0
+                && attributes.map_state == IsViewable;
+        },
+        scaled(waits::ending));
+    if (!shown) {
+        fail("Weston showed no window within " + inSeconds(scaled(waits::ending)));
+    }
+    return output;
+}
+
+pid_t DesktopScreen::serverPid() const
+{
+    // Xwayland is the compositor's child.
+    DIR* processes = opendir("/proc");
+    pid_t found = 0;
+    while (const dirent* entry = processes == nullptr ? nullptr : readdir(processes)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string pid, command, state, parent;
+        if (stat >> pid >> command >> state >> parent && command == "(Xwayland)"
+            && std::stoi(parent) == compositor_->pid()) {
+            found = std::stoi(pid);
+        }
+    }
+    if (processes != nullptr) {
+        closedir(processes);
+    }
+    if (found == 0) {
+        fail("no Xwayland runs for the compositor");
+    }
+    return found;
+}
+
+// Weston 14 hands a move on to Xwayland some time after the outer server took it, and a button
+// pressed before the move has arrived lands where the pointer was (Weston 10 kept up): wait until
+// the window sees the pointer where it was sent. That shows for a move into the window's client
+// area, and mostly for one onto its frame; the moves beyond it keep their order behind the last
+// one that showed.
+void DesktopScreen::moved(Window window, int x, int y)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display(), window, &attributes);
+    if (x >= 0 && x < attributes.width && y >= 0 && y < attributes.height
+        && !pointerShowsAt(window, x, y, scaled(waits::change))) {
+        fail("the desktop did not pass the pointer's move to (" + std::to_string(x) + ", "
+            + std::to_string(y) + ") on within " + inSeconds(scaled(waits::change)));
+    }
+}
+
+bool DesktopScreen::pointerShowsAt(Window window, int x, int y, Clock::duration timeout)
+{
+    return pollUntil(
+        [&] {
+            Window root = 0, child = 0;
+            int atRootX = 0, atRootY = 0, atX = 0, atY = 0;
+            unsigned int mask = 0;
+            XQueryPointer(display(), window, &root, &child, &atRootX, &atRootY, &atX, &atY, &mask);
+            return atX == x && atY == y;
+        },
+        timeout);
+}
+
+void DesktopScreen::click(Window window, int x, int y)
+{
+    pointTo(window, x, y);
+    pointerShowsAt(window, x, y, 1s);  // on the frame it need not show: click all the same
+    setButton(1, true);
+    setButton(1, false);
+}
+
+// Weston 14 passes a new window's pointer buttons on only once a click has activated it (Weston
+// 10 passed them on at once), and a click too soon after the window showed may go nowhere: click
+// the title bar until the desktop has given the window the focus.
+void DesktopScreen::activate(Window window)
+{
+    const auto focused = [this, window] {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display(), &focus, &revertTo);
+        return focus == window;
+    };
+    // A second click soon after the first would be a double click, which maximises the window.
+    const bool active = focused()
+        || pollUntil(
+            [&] {
+                click(window, scene::width / 2, titleBarY);
+                return pollUntil(focused, 500ms);
+            },
+            scaled(waits::ending));
+    if (!active) {
+        fail("the desktop did not give the window the focus within "
+            + inSeconds(scaled(waits::ending)));
+    }
+}
+
+void DesktopScreen::closeWindow(Window window)
+{
+    activate(window);
+    // Past the double-click time, so that the click on the close button is a click of its own.
+    std::this_thread::sleep_for(300ms);
+    // Weston 14 at times lets a click on the close button go, as a person's hand sometimes
+    // misses: click again until the window has gone, and leave it to the caller to see whether
+    // the program ended.
+    pollUntil(
+        [&] {
+            click(window, closeButtonX, titleBarY);
+            return pollUntil([this] { return findWindow(display(), "Veltrand") == 0; }, 1s);
+        },
+        scaled(waits::ending));
+}
+
+// A compositor maps a new window's frame first and places it after: wait until it has stayed in
+// one place for a while.
+WindowPlacement DesktopScreen::placementOf(Window window)
+{
+    WindowPlacement last = placementNow(display(), window);
+    auto stillSince = Clock::now();
+    pollUntil(
+        [&] {
+            const WindowPlacement now = placementNow(display(), window);
+            if (now.x != last.x || now.y != last.y) {
+                last = now;
+                stillSince = Clock::now();
+            }
+            return Clock::now() - stillSince > 300ms;
+        },
+        scaled(waits::change));
+    return last;
+}
+
+}  // namespace
+
+std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string&)
+{
+    return std::make_unique<DesktopScreen>();
+}

@@ -1,0 +1,54 @@
+// Child processes with their output kept in a file, temporary folders, and the environment the
+// children get.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "waits.h"
+
+// A child process with its standard output and standard error kept together in a file. Ending
+// with this object, it is asked to end (SIGTERM), so that a command that runs the program
+// elsewhere can end it there too, and killed if it has not within waits::processEnd.
+class Process {
+public:
+    // inheritedFd, if not -1, stays open in the child under the same number.
+    Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+        int inheritedFd = -1);
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The wait status once it has ended; nullopt if it still runs when the timeout has passed.
+    std::optional<int> waitForExit(Clock::duration timeout);
+    bool running() { return !waitForExit(0s); }
+    std::string output() const;
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    std::string outputPath_;
+};
+
+// A directory of its own under /tmp (mode 700), removed with all it holds when it goes.
+class TemporaryDirectory {
+public:
+    explicit TemporaryDirectory(const std::string& prefix);
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The environment of this process, as it is, and with one variable set.
+std::vector<std::string> currentEnvironment();
+void setVariable(
+    std::vector<std::string>& environment, const std::string& variable, const std::string& value);
+std::vector<std::string> environmentWithDisplay(const std::string& displayName);

@@ -1,0 +1,67 @@
+// The X screen the program runs on, and real input to it through XTest. Which screen a run uses
+// is the run mode's choice (run_mode.h); each kind lives in a file of its own: bare_screen.cpp,
+// desktop_screen.cpp, shared_screen.cpp.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "x_windows.h"
+
+class VirtualScreen {
+public:
+    virtual ~VirtualScreen();
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    const std::string& name() const { return name_; }  // for the program's DISPLAY, e.g. ":3"
+    Display* display() const { return display_; }      // the program's X server
+    // The process of the X server that the program draws on, which only a screen of the tests'
+    // own has.
+    virtual pid_t serverPid() const;
+
+    // Real input through XTest, where a person's would go. Positions are in the window's
+    // coordinates and may lie outside it.
+    void pointTo(Window window, int x, int y);
+    void setButton(unsigned int button, bool down);
+    void typeKey(unsigned long keysym, bool shifted);
+
+    // Gives the window the keyboard and the pointer's buttons, as a person does: nothing where
+    // the keys go to the window under the pointer.
+    virtual void activate(Window) {}
+    // Closes the window as a person would; with no window manager, what one sends when they
+    // click its close button, WM_DELETE_WINDOW.
+    virtual void closeWindow(Window window) { sendDeleteWindow(display_, window); }
+    // Where a window placed at `asked` shows its client area: inside a frame, on a desktop.
+    virtual WindowPlacement framed(WindowPlacement asked) const { return asked; }
+    // Where the window shows, once the screen has placed it.
+    virtual WindowPlacement placementOf(Window window) { return placementNow(display_, window); }
+
+protected:
+    VirtualScreen() = default;
+    // Connects to the program's X server; input goes to `input`, or to that server.
+    void connect(const std::string& name, Display* input = nullptr);
+    void disconnect();
+    virtual void sendInput();
+    // What the screen needs after a move, before the next input.
+    virtual void moved(Window, int, int) {}
+    Display* input() const { return input_; }
+    void setOutputOffset(int x, int y);
+
+private:
+    std::string name_;
+    Display* display_ = nullptr;
+    Display* input_ = nullptr;       // where XTest goes: the program's server, or an outer one
+    int outputX_ = 0, outputY_ = 0;  // where the program's server shows on the outer one
+};
+
+// The screen this run's mode names, made anew.
+std::unique_ptr<VirtualScreen> makeScreen();
+
+// The kinds of screen, each made from the run mode's argument for it (see run_mode.h).
+std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& argument);
+std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& argument);
+std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& argument);

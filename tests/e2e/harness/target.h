@@ -1,0 +1,36 @@
+// The program the tests run, and how: its command line, its memory, where its window shows and
+// what it prints. Which one a run uses is the run mode's choice (run_mode.h); each kind lives in a
+// file of its own: native_target.cpp, wine_target.cpp, pc_target.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "process.h"
+#include "x_windows.h"
+
+class Target {
+public:
+    virtual ~Target() = default;
+
+    // The command line that starts the program with these arguments.
+    virtual std::vector<std::string> command(const std::vector<std::string>& arguments) const = 0;
+    // The program's resident memory in KiB.
+    virtual long residentKiB(const Process& program) const;
+    // Where the window's client area shows with no window manager. The program asks for
+    // (50, 100), 640 by 480.
+    virtual WindowPlacement designedPlacement() const;
+    // What the program printed, less what only this way of running it brings about.
+    virtual std::string output(const Process& program) const { return program.output(); }
+    // Whether this is the Windows build, whose toolkit takes other command-line options.
+    virtual bool isWindowsBuild() const { return false; }
+};
+
+// This run's target.
+const Target& target();
+
+// The kinds of target, each made from the run mode's argument for it (see run_mode.h).
+std::unique_ptr<Target> makeNativeTarget(const std::string& argument);
+std::unique_ptr<Target> makeWineTarget(const std::string& argument);
+std::unique_ptr<Target> makePcTarget(const std::string& argument);

@@ -1,0 +1,167 @@
+// The program's driver.
+#include "veltrand.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "failure.h"
+
+Veltrand::Veltrand(const std::vector<std::string>& arguments)
+    : screen_(makeScreen()),
+      started_(Clock::now()),
+      process_(target().command(arguments), environmentWithDisplay(screen_->name()))
+{
+    window_ = waitForWindowOrEnd(display(), process_);
+    if (window_ == 0) {
+        fail("the program ended before its window showed: " + process_.output());
+    }
+    // The window is mapped before the first display callback runs: wait for painted pixels.
+    const bool painted = pollUntil(
+        [this] {
+            const Image column =
+                readImage(display(), window_, scene::squareColumn, 0, 1, scene::height);
+            if (column.pixels.empty()
+                || std::find(column.pixels.begin(), column.pixels.end(), blue)
+                    == column.pixels.end()) {
+                return false;
+            }
+            firstPaint_ = Clock::now() - started_;
+            firstSquare_ = findSpan(column);
+            return true;
+        },
+        scaled(waits::startup));
+    if (!painted) {
+        fail("the window showed no painted frame within " + inSeconds(scaled(waits::startup)) + " "
+            + keepWindow());
+    }
+    screen_->placementOf(window_);  // on a desktop, input must wait until it is placed
+    screen_->activate(window_);     // and until it takes the pointer's buttons
+}
+
+Image Veltrand::image() { return readImage(display(), window_, 0, 0, scene::width, scene::height); }
+
+std::string Veltrand::keepWindow() { return keepEvidence(image(), "seen"); }
+
+std::optional<Span> Veltrand::square()
+{
+    return findSpan(readImage(display(), window_, scene::squareColumn, 0, 1, scene::height));
+}
+
+std::optional<Span> Veltrand::bar()
+{
+    return findSpan(readImage(display(), window_, scene::barColumn, 0, 1, scene::height));
+}
+
+Image designedPicture(int squareTop, Rgb squareColour)
+{
+    Image picture{scene::width, scene::height, {}};
+    for (int y = 0; y < scene::height; ++y) {
+        for (int x = 0; x < scene::width; ++x) {
+            const bool inSquare = x >= scene::squareLeft
+                && x < scene::squareLeft + scene::squareSize && y >= squareTop
+                && y < squareTop + scene::squareSize;
+            const bool inBar =
+                x >= scene::barLeft && x < scene::barLeft + scene::barWidth && y < scene::barHeight;
+            picture.pixels.push_back(inSquare ? squareColour : inBar ? red : blue);
+        }
+    }
+    return picture;
+}
+
+bool isBarAt(const std::optional<Span>& seen, int top)
+{
+    const int visibleTop = std::max(top, 0);
+    const int visibleBottom = std::min(top + scene::barHeight - 1, scene::height - 1);
+    if (visibleTop > visibleBottom) {
+        return !seen;
+    }
+    return seen && seen->top == visibleTop && seen->bottom == visibleBottom && seen->colour == red;
+}
+
+void Veltrand::waitForBarAt(int top)
+{
+    std::optional<Span> seen;
+    const bool arrived =
+        pollUntil([&] { return isBarAt(seen = bar(), top); }, scaled(waits::change));
+    if (!arrived) {
+        std::ostringstream message;
+        message << "the bar did not show with its top edge at " << top << " within "
+                << inSeconds(scaled(waits::change)) << "; it shows ";
+        if (seen) {
+            message << "rows " << seen->top << " to " << seen->bottom << " in " << seen->colour;
+        } else {
+            message << "nowhere";
+        }
+        fail(message.str() + " " + keepWindow());
+    }
+}
+
+void Veltrand::waitForSquareColour(Rgb colour)
+{
+    std::optional<Span> seen;
+    if (!pollUntil(
+            [&] { return (seen = square()) && seen->colour == colour; }, scaled(waits::change))) {
+        std::ostringstream message;
+        message << "the square did not turn " << colour << " within "
+                << inSeconds(scaled(waits::change));
+        fail(message.str() + " " + keepWindow());
+    }
+}
+
+std::optional<int> Veltrand::squareTop()
+{
+    const Image column = readImage(display(), window_, scene::squareColumn, 0, 1, scene::height);
+    if (column.pixels.empty()) {
+        fail("the window could not be read");
+    }
+    const std::optional<Span> seen = findSpan(column);
+    return seen ? std::optional<int>(seen->top) : std::nullopt;
+}
+
+std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration duration)
+{
+    std::vector<std::optional<int>> tops;
+    const auto deadline = Clock::now() + duration;
+    while (Clock::now() < deadline) {
+        const std::optional<int> top = squareTop();
+        if (tops.empty() || tops.back() != top) {
+            tops.push_back(top);
+        }
+    }
+    return tops;
+}
+
+std::optional<int> Veltrand::close()
+{
+    screen_->closeWindow(window_);
+    return process_.waitForExit(scaled(waits::ending));
+}
+
+WindowPlacement designedPlacement(const VirtualScreen& screen)
+{
+    return screen.framed(target().designedPlacement());
+}
+
+std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops)
+{
+    // No speed here exceeds 11 px a tick, so a jump of more than the square's size is a wrap.
+    std::vector<int> steps;
+    for (size_t i = 1; i < tops.size(); ++i) {
+        const std::optional<int>& before = tops[i - 1];
+        const std::optional<int>& after = tops[i];
+        if (before && after && std::abs(*after - *before) <= scene::squareSize) {
+            steps.push_back(*after - *before);
+        }
+    }
+    return steps;
+}
+
+int median(std::vector<int> values)
+{
+    if (values.empty()) {
+        fail("no values to take the median of");
+    }
+    std::nth_element(
+        values.begin(), values.begin() + static_cast<long>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}

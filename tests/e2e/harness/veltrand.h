@@ -1,0 +1,88 @@
+// The driver of the program that the tests talk to: it starts this run's target on a screen of
+// this run's mode, waits for its first frame, sends it real input, reads its pixels back and
+// closes it. A wait on the window that fails keeps a picture of the window as it was.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pictures.h"
+#include "process.h"
+#include "scene.h"
+#include "screen.h"
+#include "target.h"
+#include "waits.h"
+
+class Veltrand {
+public:
+    // Starts the program and waits until its window is mapped and shows its first frame.
+    explicit Veltrand(const std::vector<std::string>& arguments = {});
+
+    Display* display() const { return screen_->display(); }
+    VirtualScreen& screen() { return *screen_; }
+    Window window() const { return window_; }
+    Process& process() { return process_; }
+    // The square as the first frame seen showed it, and how long after the start that was.
+    std::optional<Span> firstSquare() const { return firstSquare_; }
+    Clock::duration firstPaint() const { return firstPaint_; }
+
+    // Real input through XTest. Positions are window coordinates, and may lie outside it.
+    // Buttons: 1 left, 2 middle, 3 right.
+    void moveTo(int x, int y) { screen_->pointTo(window_, x, y); }
+    void press(unsigned int button) { screen_->setButton(button, true); }
+    void release(unsigned int button) { screen_->setButton(button, false); }
+    void typeKey(unsigned long keysym, bool shifted = false) { screen_->typeKey(keysym, shifted); }
+    void activate() { screen_->activate(window_); }
+
+    Image image();
+    std::optional<Span> square();
+    std::optional<Span> bar();
+
+    // Waits until the bar's top edge is at that height; at 480 or more, until no bar shows.
+    void waitForBarAt(int top);
+    // Waits until the square shows in that colour.
+    void waitForSquareColour(Rgb colour);
+
+    // The square's top edge as the window shows it now; nullopt while it is wholly out of sight.
+    std::optional<int> squareTop();
+
+    // The square's tops, each painted frame seen once, for the given time: nullopt while the
+    // square is wholly out of sight.
+    std::vector<std::optional<int>> watchSquareTops(Clock::duration duration);
+
+    // Closes the window as a person would; the program's wait status.
+    std::optional<int> close();
+
+    // What the program printed, less what only the way it runs brings about.
+    std::string output() const { return target().output(process_); }
+
+private:
+    // The whole window now, kept as evidence: a sentence naming the file, for a failure message.
+    std::string keepWindow();
+
+    std::unique_ptr<VirtualScreen> screen_;
+    Clock::time_point started_;
+    Process process_;
+    Window window_ = 0;
+    std::optional<Span> firstSquare_;
+    Clock::duration firstPaint_{};
+};
+
+// Where the window's client area shows as designed, on this screen, for this run's target.
+WindowPlacement designedPlacement(const VirtualScreen& screen);
+
+// The picture as designed, with the square's top edge at that height and in that colour: blue,
+// the square, and the bar at the top.
+Image designedPicture(int squareTop, Rgb squareColour = yellow);
+
+// Whether the bar column shows the red bar with its top edge at that height, as much of it as
+// lies inside the window, or nothing when none of it does.
+bool isBarAt(const std::optional<Span>& seen, int top);
+
+// The steps between successive visible tops, leaving out those across a wrap or an unseen frame.
+std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops);
+int median(std::vector<int> values);

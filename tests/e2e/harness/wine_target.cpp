@@ -1,0 +1,58 @@
+// The Windows build, unpacked from its zip, under Wine on this machine.
+#include "wine_target.h"
+
+#include <fstream>
+#include <regex>
+
+#include "failure.h"
+#include "scene.h"
+
+WineTarget::WineTarget(std::string folder) : folder_(std::move(folder))
+{
+    // "wine-8.0 (Debian 8.0~repack-4)"
+    std::ifstream file(folder_ + "/wine_version");
+    std::string version;
+    file >> version;
+    static const std::regex major("^wine-([0-9]+)\\.");
+    std::smatch found;
+    if (!std::regex_search(version, found, major)) {
+        fail("no Wine version in " + folder_ + "/wine_version: \"" + version + "\"");
+    }
+    wineMajor_ = std::stoi(found[1]);
+}
+
+std::vector<std::string> WineTarget::command(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> line{folder_ + "/veltrand"};
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    return line;
+}
+
+// On Windows the place asked for is the window's outer frame, and Wine with no window manager
+// puts the client area inside it, 4 px right and 23 px down under Wine 8, 30 px down under Wine
+// 10, as measured under each.
+WindowPlacement WineTarget::designedPlacement() const
+{
+    if (wineMajor_ != 8 && wineMajor_ != 10) {
+        fail("the window's place under Wine " + std::to_string(wineMajor_) + " is not known yet");
+    }
+    return {54, wineMajor_ == 8 ? 123 : 130, scene::width, scene::height};
+}
+
+// freeglut reads DISPLAY on Windows too, and Wine hands the X display's name to the Windows
+// process, where it names no display device: exactly those two lines of notice, first, are
+// taken out.
+std::string WineTarget::output(const Process& program) const
+{
+    static const std::regex wineNotice(
+        "^freeglut \\([^)\r\n]*\\): fgPlatformInitialize: CreateDC failed, Screen size info may be "
+        "incorrect\r?\n"
+        "This is quite likely caused by a bad '-display' parameter\r?\n");
+    return std::regex_replace(
+        program.output(), wineNotice, "", std::regex_constants::format_first_only);
+}
+
+std::unique_ptr<Target> makeWineTarget(const std::string& folder)
+{
+    return std::make_unique<WineTarget>(folder);
+}

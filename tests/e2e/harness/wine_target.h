@@ -1,0 +1,23 @@
+// The Windows build under Wine, for the targets that run it so (wine_target.cpp, pc_target.cpp).
+#pragma once
+
+#include "target.h"
+
+// The argument is a folder holding `veltrand`, a command that runs the program under Wine with
+// the arguments it is given, and `wine_version`, what Wine said it is.
+class WineTarget : public Target {
+public:
+    explicit WineTarget(std::string folder);
+
+    std::vector<std::string> command(const std::vector<std::string>& arguments) const override;
+    WindowPlacement designedPlacement() const override;
+    std::string output(const Process& program) const override;
+    bool isWindowsBuild() const override { return true; }
+
+protected:
+    const std::string& folder() const { return folder_; }
+
+private:
+    std::string folder_;
+    int wineMajor_ = 0;
+};

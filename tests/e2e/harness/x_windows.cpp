@@ -1,0 +1,114 @@
+// Finding, placing and closing X windows.
+#include "x_windows.h"
+
+#include "failure.h"
+#include "process.h"
+
+namespace {
+
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+int ignoreLostConnection(Display*) { return 0; }
+void keepRunning(Display*, void*) {}
+
+// The window with that name among the children of parent and, to the depth given, theirs.
+Window findChild(Display* display, Window parent, const std::string& name, int depth)
+{
+    Window root = 0, itsParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root, &itsParent, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        if (windowName(display, children[i]) == name) {
+            found = children[i];
+        } else if (depth > 1) {
+            found = findChild(display, children[i], name, depth - 1);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+}  // namespace
+
+void keepRunningThroughXErrors()
+{
+    XSetErrorHandler(ignoreXError);
+    XSetIOErrorHandler(ignoreLostConnection);
+}
+
+Display* openDisplay(const std::string& name)
+{
+    Display* display = XOpenDisplay(name.c_str());
+    if (display == nullptr) {
+        fail("cannot connect to the X server on " + name);
+    }
+    XSetIOErrorExitHandler(display, keepRunning, nullptr);
+    return display;
+}
+
+std::string windowName(Display* display, Window window)
+{
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) == 0 || name == nullptr) {
+        return {};
+    }
+    std::string result = name;
+    XFree(name);
+    return result;
+}
+
+Window findWindow(Display* display, const std::string& name)
+{
+    // A window manager puts each top-level window into a frame of its own.
+    return findChild(display, DefaultRootWindow(display), name, 2);
+}
+
+Window waitForWindowOrEnd(Display* display, Process& program)
+{
+    Window window = 0;
+    const bool settled = pollUntil(
+        [&] {
+            if (!program.running()) {
+                window = 0;
+                return true;
+            }
+            window = findWindow(display, "Veltrand");
+            XWindowAttributes attributes{};
+            return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0
+                && attributes.map_state == IsViewable;
+        },
+        scaled(waits::startup));
+    if (!settled) {
+        fail("the program neither showed a mapped window named \"Veltrand\" nor ended within "
+            + inSeconds(scaled(waits::startup)));
+    }
+    return window;
+}
+
+WindowPlacement placementNow(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+void sendDeleteWindow(Display* display, Window window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}

@@ -1,0 +1,32 @@
+// X windows: finding the program's window, where it is, and closing it as a window manager does.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+
+class Process;
+
+// Makes X errors (a read from a window that has just gone) and a server that goes away (as one
+// test makes it) leave the test process running: the tests' own checks tell what followed.
+void keepRunningThroughXErrors();
+// Connects to the X server; fails, naming it, if it cannot.
+Display* openDisplay(const std::string& name);
+
+// The top-level window with that name, or 0 while there is none; on a desktop, the client
+// window that the window manager has put inside its frame.
+Window findWindow(Display* display, const std::string& name);
+std::string windowName(Display* display, Window window);
+
+// The program's mapped window, once it shows; 0 if the program ends first. Fails if neither
+// happens within waits::startup, scaled.
+Window waitForWindowOrEnd(Display* display, Process& program);
+
+// Where the window is on the screen, and its size, now.
+struct WindowPlacement {
+    int x, y, width, height;
+};
+WindowPlacement placementNow(Display* display, Window window);
+
+// Sends the window what a window manager sends when the user closes it: WM_DELETE_WINDOW.
+void sendDeleteWindow(Display* display, Window window);
