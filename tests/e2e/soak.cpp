@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "process_stats.h"
-#include "x_harness.h"
+#include "harness/process_stats.h"
+#include "harness/veltrand.h"
 
 namespace {
 
@@ -39,18 +39,19 @@ struct Expected {
 
     float speed() const
     {
-        return static_cast<float>(Veltrand::height - barTop) * 10.0f / Veltrand::height;
+        return static_cast<float>(scene::height - barTop) * 10.0f / scene::height;
     }
 };
 
 bool insideWindow(int x, int y)
 {
-    return x >= 0 && x < Veltrand::width && y >= 0 && y < Veltrand::height;
+    return x >= 0 && x < scene::width && y >= 0 && y < scene::height;
 }
 
 bool onBar(const Expected& expected, int x, int y)
 {
-    return x >= 500 && x <= 600 && y >= expected.barTop && y <= expected.barTop + 20;
+    return x >= scene::barLeft && x <= scene::barLeft + scene::barWidth && y >= expected.barTop
+        && y <= expected.barTop + scene::barHeight;
 }
 
 struct Storm {
@@ -59,6 +60,7 @@ struct Storm {
     Expected expected;
     int pointerX = 320, pointerY = 240;  // window coordinates, as the screen clamps them
     int originX = 0, originY = 0, screenWidth = 0, screenHeight = 0;
+    long drags = 0;  // presses that grabbed the bar
 
     int uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
@@ -75,6 +77,12 @@ struct Storm {
     void toggleButton(unsigned int button)
     {
         if (expected.buttonsHeld[button]) {
+            // A drag that has taken the bar out of the window brings it back before letting go,
+            // so that the bar stays in reach of the drags to come.
+            if (button == 1 && expected.dragging
+                && (expected.barTop < 0 || expected.barTop > scene::height - scene::barHeight)) {
+                move(pointerX, uniform(0, scene::height - scene::barHeight));
+            }
             program.release(button);
             expected.buttonsHeld[button] = false;
             if (button == 1) {
@@ -85,6 +93,7 @@ struct Storm {
             expected.buttonsHeld[button] = true;
             if (button == 1 && onBar(expected, pointerX, pointerY)) {
                 expected.dragging = true;
+                ++drags;
             }
         }
     }
@@ -95,9 +104,15 @@ struct Storm {
             XK_y, XK_g, XK_r, XK_a, XK_q, XK_space, XK_1, XK_Escape};
         const unsigned long key = keys[uniform(0, 7)];
         const bool shifted = uniform(0, 3) == 0;
+        // On a bare X server keys go to the window under the pointer, on a desktop and under
+        // Wine to the one that has the focus: with the pointer over the window, to the program
+        // everywhere.
+        if (!insideWindow(pointerX, pointerY)) {
+            move(uniform(0, scene::width - 1), uniform(0, scene::height - 1));
+        }
         program.typeKey(key, shifted);
-        // Keys go to the window under the pointer; capitals change nothing.
-        if (insideWindow(pointerX, pointerY) && !shifted) {
+        // Capitals change nothing.
+        if (!shifted) {
             if (key == XK_y) {
                 expected.colour = yellow;
             }
@@ -231,13 +246,12 @@ int main(int argc, char** argv)
     try {
         Veltrand program;
         Storm storm{program, std::mt19937_64(seed), {}};
-        const WindowPlacement placed = placementOf(program.display(), program.window());
+        const WindowPlacement placed = program.screen().placementOf(program.window());
         storm.originX = placed.x;
         storm.originY = placed.y;
         storm.screenWidth = DisplayWidth(program.display(), DefaultScreen(program.display()));
         storm.screenHeight = DisplayHeight(program.display(), DefaultScreen(program.display()));
 
-        const pid_t pid = program.process().pid();
         std::vector<std::pair<double, double>> memory;
         long events = 0;
         const auto start = Clock::now();
@@ -252,7 +266,8 @@ int main(int argc, char** argv)
                 }
                 const double t = std::chrono::duration<double>(now - start).count();
                 if (t >= warmUpSeconds) {
-                    memory.emplace_back(t, static_cast<double>(residentKiB(pid)));
+                    memory.emplace_back(
+                        t, static_cast<double>(target().residentKiB(program.process())));
                 }
                 nextSample += 1s;
             }
@@ -262,7 +277,8 @@ int main(int argc, char** argv)
             std::this_thread::sleep_for(std::chrono::milliseconds(storm.uniform(2, 6)));
         }
         storm.releaseEverything();
-        std::cout << events << " events in " << seconds << " s\n";
+        std::cout << events << " events in " << seconds << " s, " << storm.drags
+                  << " of them grabbing the bar\n";
 
         const Expected& expected = storm.expected;
         check(program.process().running(), "the program is alive after the storm");
@@ -297,10 +313,10 @@ int main(int argc, char** argv)
             check(!steps.empty() && median(steps) < 0,
                 "the square climbs, as the bar below the window says");
         }
-        if (expected.barTop >= -20 && expected.barTop < Veltrand::height) {
-            storm.move(550, std::max(expected.barTop, 0));
+        if (expected.barTop >= -scene::barHeight && expected.barTop < scene::height) {
+            storm.move(scene::barColumn, std::max(expected.barTop, 0));
             program.press(1);
-            program.moveTo(550, 240);
+            program.moveTo(scene::barColumn, 240);
             checkWait([&] { program.waitForBarAt(240); }, "the bar can still be dragged");
             program.release(1);
             if (program.square()) {
