@@ -335,7 +335,7 @@ int main(int argc, char** argv)
             "resident memory is flat after warm-up: " + number(slope) + " KiB/min (bound "
                 + number(slopeBoundKiBPerMinute) + "), lowest of each 5 s from "
                 + number(lowest.front().second) + " to " + number(lowest.back().second) + " KiB");
-        check(program.process().output().empty(), "the program printed nothing");
+        check(program.output().empty(), "the program printed nothing");
         const std::optional<int> status = program.close();
         check(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0,
             "closing the window ends it with status 0");
