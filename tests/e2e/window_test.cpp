@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 
@@ -53,8 +54,11 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
     if (!first) {
         FAIL() << "the first frame shows no square";
     }
-    // The first frame shows the square where it starts, or one tick on.
-    EXPECT_TRUE(first->top == scene::squareFirstTop || first->top == scene::squareFirstTop + 10)
+    // The first frame seen shows the square where it starts, or a tick on; where everything takes
+    // longer (see timeScale), the first look at the window may come as many ticks late.
+    const int ticksLate = static_cast<int>(std::ceil(timeScale()));
+    EXPECT_TRUE(first->top >= scene::squareFirstTop
+        && first->top <= scene::squareFirstTop + 10 * ticksLate && first->top % 10 == 0)
         << "the first frame's square top is " << first->top;
     EXPECT_EQ(first->bottom, first->top + scene::squareSize - 1);
     EXPECT_EQ(first->colour, yellow);
