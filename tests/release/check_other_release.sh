@@ -5,8 +5,7 @@
 # Inside, scripts/test leaves out its slowest parts, which gain nothing from a second release: the
 # emulated PC (its Debian is the machine's own release whatever runs it), the double build and the
 # package's clean install (both chroots of their own, made from this machine's release), and this
-# test itself. It also leaves out the Wayland desktop's tests for now: on Debian 13's Weston 14 a
-# click on a window's close button goes unheeded at times, however often the harness repeats it.
+# test itself.
 # Usage: check_other_release.sh SOURCE_TREE DIR
 set -euo pipefail
 source_tree=$1
@@ -54,7 +53,7 @@ mount -t tmpfs tmpfs "$root/dev/shm"
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t tmpfs tmpfs "$root/run"
 exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
-    VELTRAND_LEAVE_OUT="pc chroot double_build other_release wayland" bash -c "cd /src && scripts/run && scripts/test"
+    VELTRAND_LEAVE_OUT="pc chroot double_build other_release" bash -c "cd /src && scripts/run && scripts/test"
 '
 log="$dir/$other.log"
 if ! unshare --mount --pid --fork --mount-proc bash -euo pipefail -c "$inside" inside "$root" >"$log" 2>&1; then

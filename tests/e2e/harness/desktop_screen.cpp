@@ -226,11 +226,13 @@ void DesktopScreen::closeWindow(Window window)
     activate(window);
     // Past the double-click time, so that the click on the close button is a click of its own.
     std::this_thread::sleep_for(300ms);
-    // Weston 14 at times lets a click on the close button go, as a person's hand sometimes
-    // misses: click again until the window has gone, and leave it to the caller to see whether
-    // the program ended.
+    // Weston 14 loses track of a pointer that moves along the frame from where it last clicked,
+    // and takes no click on the close button then: the pointer comes to the button from inside
+    // the window, as a hand mostly does. A click that goes all the same is tried again, until the
+    // window has gone; the caller sees whether the program ended.
     pollUntil(
         [&] {
+            pointTo(window, closeButtonX, 10);
             click(window, closeButtonX, titleBarY);
             return pollUntil([this] { return findWindow(display(), "Veltrand") == 0; }, 1s);
         },
