@@ -7,19 +7,11 @@ set -euo pipefail
 zip=$1
 dir=$2
 wine64=$3
+# shellcheck source=wine_prefix.sh
+source "$(dirname "$0")/wine_prefix.sh"
 
-rm -rf "$dir/program"
-mkdir -p "$dir/program"
-unzip -q "$zip" -d "$dir/program"
+make_wine_prefix "$zip" "$dir" "$wine64" "$(dirname "$wine64")/wineserver"
 program=$(find "$dir/program" -name veltrand.exe)
-
-export WINEPREFIX="$dir/prefix" WINEDEBUG=-all
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    # No display and no Mono or Gecko: the prefix is made without asking anything.
-    env -u DISPLAY WINEDLLOVERRIDES="mscoree,mshtml=" "$wine64" wineboot --init >"$dir/wineboot.log" 2>&1 ||
-        { cat "$dir/wineboot.log" >&2; exit 1; }
-    "$(dirname "$wine64")/wineserver" --wait
-fi
 
 # The harness places the window by Wine's version, whose frames differ.
 "$wine64" --version >"$dir/wine_version"

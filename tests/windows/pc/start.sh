@@ -19,7 +19,7 @@ bash "$here/stop.sh" "$dir"
 rm -rf "$dir/share"
 mkdir -p "$dir/share/jobs"
 cp "$zip" "$dir/share/program.zip"
-cp "$here/init.sh" "$dir/share/"
+cp "$here/init.sh" "$here/../wine_prefix.sh" "$dir/share/"
 (umask 077 && od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$dir/share/cookie")
 
 # The emulated CPU lacks SMAP: with it, QEMU's emulation of a return to user mode oopses the
