@@ -24,11 +24,11 @@ set(harness_sources bare_screen.cpp desktop_screen.cpp native_target.cpp pc_targ
     process.cpp process_stats.cpp run_mode.cpp screen.cpp shared_screen.cpp target.cpp veltrand.cpp
     waits.cpp wine_target.cpp x_windows.cpp xvfb.cpp)
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
-add_library(x_harness STATIC ${harness_sources})
-target_include_directories(x_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
+add_library(e2e_harness STATIC ${harness_sources})
+target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
                                             ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/harness)
-target_link_libraries(x_harness PUBLIC X11::X11 X11::Xtst PRIVATE PNG::PNG veltrand_warnings)
-target_compile_definitions(x_harness PRIVATE
+target_link_libraries(e2e_harness PUBLIC X11::X11 X11::Xtst PRIVATE PNG::PNG veltrand_warnings)
+target_compile_definitions(e2e_harness PRIVATE
   XVFB_PROGRAM="${XVFB_PROGRAM}"
   WESTON_PROGRAM="${WESTON_PROGRAM}"  # the tests find it; the picture tool needs none
   VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
@@ -37,5 +37,5 @@ target_compile_definitions(x_harness PRIVATE
 )
 
 add_executable(window_shot ${CMAKE_CURRENT_LIST_DIR}/window_shot.cpp)
-target_link_libraries(window_shot PRIVATE x_harness veltrand_warnings)
+target_link_libraries(window_shot PRIVATE e2e_harness veltrand_warnings)
 set_target_properties(window_shot PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
