@@ -62,6 +62,6 @@ private:
 std::unique_ptr<VirtualScreen> makeScreen();
 
 // The kinds of screen, each made from the run mode's argument for it (see run_mode.h).
-std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& argument);
-std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& argument);
-std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& argument);
+std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& unused);
+std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& unused);
+std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);

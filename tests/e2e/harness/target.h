@@ -31,6 +31,6 @@ public:
 const Target& target();
 
 // The kinds of target, each made from the run mode's argument for it (see run_mode.h).
-std::unique_ptr<Target> makeNativeTarget(const std::string& argument);
-std::unique_ptr<Target> makeWineTarget(const std::string& argument);
-std::unique_ptr<Target> makePcTarget(const std::string& argument);
+std::unique_ptr<Target> makeNativeTarget(const std::string& path);
+std::unique_ptr<Target> makeWineTarget(const std::string& folder);
+std::unique_ptr<Target> makePcTarget(const std::string& folder);
