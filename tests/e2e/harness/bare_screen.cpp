@@ -14,7 +14,10 @@ public:
     BareScreen(const BareScreen&) = delete;
     BareScreen& operator=(const BareScreen&) = delete;
 
-    pid_t serverPid() const override { return server_->pid(); }
+    pid_t serverPid() const override
+    {
+        return server_ ? server_->pid() : VirtualScreen::serverPid();
+    }
 
 private:
     std::optional<Process> server_;

@@ -140,13 +140,14 @@ Window DesktopScreen::compositorOutput(Display* outer)
 pid_t DesktopScreen::serverPid() const
 {
     // Xwayland is the compositor's child.
+    const pid_t compositor = compositor_ ? compositor_->pid() : 0;
     DIR* processes = opendir("/proc");
     pid_t found = 0;
     while (const dirent* entry = processes == nullptr ? nullptr : readdir(processes)) {
         std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
         std::string pid, command, state, parent;
         if (stat >> pid >> command >> state >> parent && command == "(Xwayland)"
-            && std::stoi(parent) == compositor_->pid()) {
+            && std::stoi(parent) == compositor) {
             found = std::stoi(pid);
         }
     }
