@@ -48,6 +48,8 @@ void dragOutAndBack(Veltrand& program, const Exit& exit, int steps, int endTop)
 
 // The drags in batches of 100, each batch ending at another height, which the test waits to
 // see: the program has then handled every event so far, and the input never runs ahead of it.
+// A batch is some 600 events, which an emulated PC starved of time may take a while to work
+// through: the wait is as long as for a start.
 void drag(Veltrand& program, int count)
 {
     for (int i = 0; i < count; ++i) {
@@ -55,7 +57,7 @@ void drag(Veltrand& program, int count)
         dragOutAndBack(
             program, exits[static_cast<size_t>(i) % std::size(exits)], i % 3 == 0 ? 4 : 1, endTop);
         if ((i + 1) % 100 == 0 || i + 1 == count) {
-            program.waitForBarAt(endTop);
+            program.waitForBarAt(endTop, waits::startup);
         }
     }
 }

@@ -78,15 +78,14 @@ bool isBarAt(const std::optional<Span>& seen, int top)
     return seen && seen->top == visibleTop && seen->bottom == visibleBottom && seen->colour == red;
 }
 
-void Veltrand::waitForBarAt(int top)
+void Veltrand::waitForBarAt(int top, Clock::duration within)
 {
     std::optional<Span> seen;
-    const bool arrived =
-        pollUntil([&] { return isBarAt(seen = bar(), top); }, scaled(waits::change));
+    const bool arrived = pollUntil([&] { return isBarAt(seen = bar(), top); }, scaled(within));
     if (!arrived) {
         std::ostringstream message;
         message << "the bar did not show with its top edge at " << top << " within "
-                << inSeconds(scaled(waits::change)) << "; it shows ";
+                << inSeconds(scaled(within)) << "; it shows ";
         if (seen) {
             message << "rows " << seen->top << " to " << seen->bottom << " in " << seen->colour;
         } else {

@@ -42,8 +42,9 @@ public:
     std::optional<Span> square();
     std::optional<Span> bar();
 
-    // Waits until the bar's top edge is at that height; at 480 or more, until no bar shows.
-    void waitForBarAt(int top);
+    // Waits until the bar's top edge is at that height; at 480 or more, until no bar shows. The
+    // wait is of the given length, scaled.
+    void waitForBarAt(int top, Clock::duration within = waits::change);
     // Waits until the square shows in that colour.
     void waitForSquareColour(Rgb colour);
 
