@@ -288,7 +288,8 @@ int main(int argc, char** argv)
 
         const std::optional<Span> square = program.square();
         if (square) {
-            check(square->colour == expected.colour,
+            // Waited for, as the bar is: a slow machine may still be working through the keys.
+            checkWait([&] { program.waitForSquareColour(expected.colour); },
                 "the square has the colour the last key gave it");
             storm.move(320, 400);
             const bool toGreen = expected.colour != green;
