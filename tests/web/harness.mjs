@@ -273,18 +273,26 @@ export async function release(view, button = 'left') {
   await view.page.mouse.up({ button });
 }
 
-// Polls the canvas until the check holds for a screenshot; throws with the last one's account.
-export async function waitForPicture(view, check, what, timeoutMs = 5000) {
+// Reads again until the check holds for what it read; throws with the last reading's account.
+async function pollFor(read, check, what, timeoutMs) {
   const deadline = Date.now() + timeoutMs;
-  let seen = '';
   for (;;) {
-    const picture = await screenshot(view);
-    const result = check(picture);
-    if (result === true) return picture;
-    seen = result;
-    if (Date.now() > deadline) throw new Error(`${what} did not show within ${timeoutMs} ms: ${seen}`);
+    const seen = await read();
+    const result = check(seen);
+    if (result === true) return seen;
+    if (Date.now() > deadline) throw new Error(`${what} did not show within ${timeoutMs} ms: ${result}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
+}
+
+// Polls the canvas until the check holds for a screenshot.
+export function waitForPicture(view, check, what, timeoutMs = 5000) {
+  return pollFor(() => screenshot(view), check, what, timeoutMs);
+}
+
+// Polls the recorder until the check holds for the last painted frame.
+export function waitForFrame(view, check, what, timeoutMs = 5000) {
+  return pollFor(() => lastFrame(view), check, what, timeoutMs);
 }
 
 // Whether the bar column shows the red bar with its top edge at that height, as much of it as

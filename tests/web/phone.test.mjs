@@ -7,6 +7,7 @@ import { describe, test } from 'node:test';
 
 import {
   barColumn, browserName, green, height, lastFrame, onPage, onPicture, phone, red, same, sideways, speedOver, testPages,
+  waitForFrame,
 } from './harness.mjs';
 
 const { freshPage } = testPages();
@@ -60,17 +61,6 @@ describe('the layout on a phone', () => {
 // The bar's top and the speed it gives, as the program maps them: 10 px a tick at the top,
 // none at 480.
 const speedAt = (top) => 10 * (1 - top / height);
-
-async function waitForFrame(view, check, what) {
-  const deadline = Date.now() + 5000;
-  for (;;) {
-    const frame = await lastFrame(view);
-    const result = check(frame);
-    if (result === true) return frame;
-    if (Date.now() > deadline) throw new Error(`${what} did not show within 5 s: ${result}`);
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-}
 
 function barAtRow(row) {
   return (frame) => Math.abs(frame.bar.top - row) <= 1 || `the bar's top is at ${frame.bar.top}`;

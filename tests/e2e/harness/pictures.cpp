@@ -60,15 +60,6 @@ Image readImage(Display* display, Window window, int x, int y, int width, int he
     return result;
 }
 
-Image columnOf(const Image& image, int x)
-{
-    Image column{1, image.height, {}};
-    for (int y = 0; y < image.height; ++y) {
-        column.pixels.push_back(image.at(x, y));
-    }
-    return column;
-}
-
 std::optional<Span> findSpan(const Image& column)
 {
     int row = 0;

@@ -35,9 +35,6 @@ struct Image {
 // The window's pixels in the rectangle; an empty image if the window is gone.
 Image readImage(Display* display, Window window, int x, int y, int width, int height);
 
-// One column of an image, as an image one pixel wide.
-Image columnOf(const Image& image, int x);
-
 // The rows of one pixel column that are not blue, both ends included, with their colour: the
 // first such run from the top, if there is one.
 struct Span {
