@@ -40,6 +40,7 @@ try {
   const programMemory = () => view.page.evaluate(() => window.Module.HEAP8.length);
   const expected = { barTop: 0, dragging: false, colour: 'yellow' };
   const pointer = { x: width / 2, y: height / 2 };
+  const viewport = view.page.viewport();
   let held = false;
   let drags = 0;
   let events = 0;
@@ -47,8 +48,8 @@ try {
   const onBar = (x, y) => x >= scene.bar.left && x <= scene.bar.left + scene.bar.width && y >= expected.barTop && y <= expected.barTop + scene.bar.height;
   const move = async (x, y) => {
     // The page reports moves within its viewport only.
-    pointer.x = Math.max(-view.box.x, Math.min(x, 1023 - view.box.x));
-    pointer.y = Math.max(-view.box.y, Math.min(y, 767 - view.box.y));
+    pointer.x = Math.max(-view.box.x, Math.min(x, viewport.width - 1 - view.box.x));
+    pointer.y = Math.max(-view.box.y, Math.min(y, viewport.height - 1 - view.box.y));
     await moveTo(view, pointer.x, pointer.y);
     if (expected.dragging) expected.barTop = Math.floor(pointer.y);
   };
