@@ -2,6 +2,7 @@
 // under the pointer, and a window shows where it asked to.
 #include <optional>
 
+#include "process_stats.h"
 #include "screen.h"
 #include "xvfb.h"
 
@@ -18,6 +19,7 @@ public:
     {
         return server_ ? server_->pid() : VirtualScreen::serverPid();
     }
+    double serversWaitingSeconds() const override { return waitingSeconds(serverPid()); }
 
 private:
     std::optional<Process> server_;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "failure.h"
+#include "process_stats.h"
 #include "scene.h"
 #include "screen.h"
 #include "xvfb.h"
@@ -28,6 +29,10 @@ constexpr int titleBarY = -14;
 constexpr int closeButtonX = scene::width - 14;
 constexpr int frameLeft = 6;
 constexpr int frameTop = 27;
+// Where the client area lies in the frame's own window, shadow and all: where it shows while the
+// frame is still at the screen's origin.
+constexpr int frameOffsetX = 38;
+constexpr int frameOffsetY = 59;
 
 class DesktopScreen : public VirtualScreen {
 public:
@@ -36,7 +41,11 @@ public:
     DesktopScreen(const DesktopScreen&) = delete;
     DesktopScreen& operator=(const DesktopScreen&) = delete;
 
-    pid_t serverPid() const override;
+    pid_t serverPid() const override { return xwayland_; }
+    double serversWaitingSeconds() const override
+    {
+        return waitingSeconds(xwayland_) + waitingSeconds(compositor_->pid());
+    }
     void activate(Window window) override;
     void closeWindow(Window window) override;
     WindowPlacement framed(WindowPlacement asked) const override
@@ -46,15 +55,18 @@ public:
     WindowPlacement placementOf(Window window) override;
 
 private:
-    void moved(Window window, int x, int y) override;
+    // Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
+    // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
+    bool confirmsSteps() const override { return true; }
     void click(Window window, int x, int y);  // with the left button
-    bool pointerShowsAt(Window window, int x, int y, Clock::duration timeout);
     Window compositorOutput(Display* outer);
+    pid_t findXwayland() const;
 
     // In this order, so that each goes after what uses it.
     std::optional<Process> server_;
     std::optional<TemporaryDirectory> runtime_;
     std::optional<Process> compositor_;
+    pid_t xwayland_ = 0;
 };
 
 DesktopScreen::DesktopScreen()
@@ -94,6 +106,7 @@ DesktopScreen::DesktopScreen()
 
     Display* input = openDisplay(outer);
     connect(xwayland, input);
+    xwayland_ = findXwayland();  // started for the first client
     const Window output = compositorOutput(input);
     int outputX = 0, outputY = 0;
     Window child = 0;
@@ -137,7 +150,7 @@ Window DesktopScreen::compositorOutput(Display* outer)
     return output;
 }
 
-pid_t DesktopScreen::serverPid() const
+pid_t DesktopScreen::findXwayland() const
 {
     // Xwayland is the compositor's child.
     const pid_t compositor = compositor_ ? compositor_->pid() : 0;
@@ -160,39 +173,11 @@ pid_t DesktopScreen::serverPid() const
     return found;
 }
 
-// Weston 14 hands a move on to Xwayland some time after the outer server took it, and a button
-// pressed before the move has arrived lands where the pointer was (Weston 10 kept up): wait until
-// the window sees the pointer where it was sent. That shows for a move into the window's client
-// area, and mostly for one onto its frame; the moves beyond it keep their order behind the last
-// one that showed.
-void DesktopScreen::moved(Window window, int x, int y)
-{
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display(), window, &attributes);
-    if (x >= 0 && x < attributes.width && y >= 0 && y < attributes.height
-        && !pointerShowsAt(window, x, y, scaled(waits::change))) {
-        fail("the desktop did not pass the pointer's move to (" + std::to_string(x) + ", "
-            + std::to_string(y) + ") on within " + inSeconds(scaled(waits::change)));
-    }
-}
-
-bool DesktopScreen::pointerShowsAt(Window window, int x, int y, Clock::duration timeout)
-{
-    return pollUntil(
-        [&] {
-            Window root = 0, child = 0;
-            int atRootX = 0, atRootY = 0, atX = 0, atY = 0;
-            unsigned int mask = 0;
-            XQueryPointer(display(), window, &root, &child, &atRootX, &atRootY, &atX, &atY, &mask);
-            return atX == x && atY == y;
-        },
-        timeout);
-}
-
 void DesktopScreen::click(Window window, int x, int y)
 {
     pointTo(window, x, y);
-    pointerShowsAt(window, x, y, 1s);  // on the frame it need not show: click all the same
+    // On the frame the pointer need not show: click all the same.
+    pollUntil([&] { return pointerShowsAt(window, x, y); }, 1s);
     setButton(1, true);
     setButton(1, false);
 }
@@ -240,10 +225,14 @@ void DesktopScreen::closeWindow(Window window)
         scaled(waits::ending));
 }
 
-// A compositor maps a new window's frame first and places it after: wait until it has stayed in
-// one place for a while.
+// Weston maps a new window's frame at the screen's origin first and places it after, which a busy
+// machine may put off for longer than a moment: wait until the frame has left the origin and then
+// stayed in one place for a while.
 WindowPlacement DesktopScreen::placementOf(Window window)
 {
+    const auto unplaced = [](const WindowPlacement& placement) {
+        return placement.x == frameOffsetX && placement.y == frameOffsetY;
+    };
     WindowPlacement last = placementNow(display(), window);
     auto stillSince = Clock::now();
     pollUntil(
@@ -253,7 +242,7 @@ WindowPlacement DesktopScreen::placementOf(Window window)
                 last = now;
                 stillSince = Clock::now();
             }
-            return Clock::now() - stillSince > 300ms;
+            return !unplaced(last) && Clock::now() - stillSince > 300ms;
         },
         scaled(waits::change));
     return last;

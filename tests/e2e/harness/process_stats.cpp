@@ -20,12 +20,11 @@ long statusField(pid_t pid, const std::string& name)
     throw std::runtime_error("no " + name + " for process " + std::to_string(pid));
 }
 
-}  // namespace
-
-double cpuSeconds(pid_t pid)
+// A thread's schedstat holds its time on a CPU and its time waiting for one, in nanoseconds:
+// finer than the clock ticks of /proc/PID/stat, which a few seconds of a quiet program would
+// round off. The sum of one of them over the process's threads, in seconds.
+double threadsSchedstat(pid_t pid, int field)
 {
-    // Each thread's schedstat starts with its time on a CPU in nanoseconds: finer than the
-    // clock ticks of /proc/PID/stat, which a few seconds of a quiet program would round off.
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* directory = opendir(tasks.c_str());
     if (directory == nullptr) {
@@ -37,14 +36,19 @@ double cpuSeconds(pid_t pid)
             continue;
         }
         std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-        unsigned long long onCpu = 0;
-        if (schedstat >> onCpu) {
-            nanoseconds += onCpu;
+        unsigned long long values[2] = {};
+        if (schedstat >> values[0] >> values[1]) {
+            nanoseconds += values[field];
         }
     }
     closedir(directory);
     return static_cast<double>(nanoseconds) / 1e9;
 }
+
+}  // namespace
+
+double cpuSeconds(pid_t pid) { return threadsSchedstat(pid, 0); }
+double waitingSeconds(pid_t pid) { return threadsSchedstat(pid, 1); }
 
 long residentKiB(pid_t pid) { return statusField(pid, "VmRSS"); }
 long peakResidentKiB(pid_t pid) { return statusField(pid, "VmHWM"); }

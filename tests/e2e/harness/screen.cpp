@@ -5,6 +5,8 @@
 #include <X11/keysym.h>
 
 #include "failure.h"
+#include "pictures.h"
+#include "waits.h"
 
 VirtualScreen::~VirtualScreen() { disconnect(); }
 
@@ -44,7 +46,21 @@ void VirtualScreen::setOutputOffset(int x, int y)
 
 void VirtualScreen::sendInput() { XSync(input_, False); }
 
-void VirtualScreen::pointTo(Window window, int x, int y)
+namespace {
+
+constexpr unsigned int allButtons =
+    Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+
+bool inClientArea(Display* display, Window window, int x, int y)
+{
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, window, &attributes);
+    return x >= 0 && x < attributes.width && y >= 0 && y < attributes.height;
+}
+
+}  // namespace
+
+void VirtualScreen::sendMotion(Window window, int x, int y)
 {
     int rootX = 0, rootY = 0;
     Window child = 0;
@@ -53,13 +69,108 @@ void VirtualScreen::pointTo(Window window, int x, int y)
     XTestFakeMotionEvent(
         input_, DefaultScreen(input_), outputX_ + rootX, outputY_ + rootY, CurrentTime);
     sendInput();
-    moved(window, x, y);
+}
+
+void VirtualScreen::sendButton(unsigned int button, bool down)
+{
+    XTestFakeButtonEvent(input_, button, down ? True : False, CurrentTime);
+    sendInput();
+}
+
+// The moves beyond the client area are not confirmed, since the program's server need not see
+// them: they keep their order behind the last step that showed.
+void VirtualScreen::pointTo(Window window, int x, int y)
+{
+    pointedWindow_ = window;
+    pointedX_ = x;
+    pointedY_ = y;
+    if (!confirmsSteps() || !inClientArea(display_, window, x, y)) {
+        sendMotion(window, x, y);
+        return;
+    }
+    // With no button held, the move may enter the window from elsewhere, and Xwayland may then
+    // take the whole way there once more, as a relative move, after the move itself
+    // (docs/xwayland-enter-jump.md): the last move comes from next door, within the window.
+    const std::string step =
+        "the pointer's move to (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    deliver(step, window, [&](bool) { sendMotionFromNextDoor(window, x, y); });
+}
+
+void VirtualScreen::sendMotionFromNextDoor(Window window, int x, int y)
+{
+    if (heldButtons_ == 0) {
+        sendMotion(window, x > 0 ? x - 1 : x + 1, y);
+    }
+    sendMotion(window, x, y);
 }
 
 void VirtualScreen::setButton(unsigned int button, bool down)
 {
-    XTestFakeButtonEvent(input_, button, down ? True : False, CurrentTime);
-    sendInput();
+    const unsigned int mask = Button1Mask << (button - 1);
+    heldButtons_ = down ? heldButtons_ | mask : heldButtons_ & ~mask;
+    if (!confirmsSteps() || pointedWindow_ == 0
+        || !inClientArea(display_, pointedWindow_, pointedX_, pointedY_)) {
+        sendButton(button, down);
+        return;
+    }
+    // A press that went elsewhere is taken back and made again where it belongs; a release
+    // that was lost is made again as a whole click, since a button already up cannot go up.
+    const std::string step = std::string(down ? "the press" : "the release") + " of button "
+        + std::to_string(button) + " at (" + std::to_string(pointedX_) + ", "
+        + std::to_string(pointedY_) + ")";
+    deliver(step, pointedWindow_, [&](bool again) {
+        if (again) {
+            sendButton(button, !down);
+            sendMotionFromNextDoor(pointedWindow_, pointedX_, pointedY_);
+        }
+        sendButton(button, down);
+    });
+}
+
+void VirtualScreen::deliver(
+    const std::string& step, Window window, const std::function<void(bool again)>& send)
+{
+    constexpr int tries = 3;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        send(attempt > 0);
+        // Most steps show within a millisecond: look often, since a drag is many steps.
+        if (pollUntil([&] { return pointerShowsAt(window, pointedX_, pointedY_); },
+                scaled(waits::change) / tries, 100us)) {
+            return;
+        }
+    }
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    fail("the desktop did not pass on " + step + " in " + std::to_string(tries) + " tries within "
+        + inSeconds(scaled(waits::change)) + ": " + pointerNow(window) + " "
+        + keepEvidence(
+            readImage(display_, window, 0, 0, attributes.width, attributes.height), "seen"));
+}
+
+bool VirtualScreen::pointerShowsAt(Window window, int x, int y) const
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, atX = 0, atY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
+    return atX == x && atY == y && (mask & allButtons) == heldButtons_;
+}
+
+std::string VirtualScreen::pointerNow(Window window) const
+{
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, atX = 0, atY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
+    std::string buttons;
+    for (unsigned int button = 1; button <= 5; ++button) {
+        if ((mask & (Button1Mask << (button - 1))) != 0) {
+            buttons += (buttons.empty() ? "" : ", ") + std::to_string(button);
+        }
+    }
+    return "the program's server has the pointer at (" + std::to_string(atX) + ", "
+        + std::to_string(atY) + ") with " + (buttons.empty() ? "no button" : "button " + buttons)
+        + " held";
 }
 
 void VirtualScreen::typeKey(unsigned long keysym, bool shifted)

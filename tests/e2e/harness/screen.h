@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,9 +23,15 @@ public:
     // The process of the X server that the program draws on, which only a screen of the tests'
     // own has.
     virtual pid_t serverPid() const;
+    // How long so far the servers that the program waits on, the X server and any compositor,
+    // were ready to run but waited for a CPU (s); none on a screen the tests do not run.
+    virtual double serversWaitingSeconds() const { return 0; }
 
     // Real input through XTest, where a person's would go. Positions are in the window's
-    // coordinates and may lie outside it.
+    // coordinates and may lie outside it; a button goes down or up where the pointer was sent
+    // last. On a screen that confirms its steps, a move into the window's client area, and a
+    // press or release there, returns once the program's server shows it, and fails, naming
+    // the step, when it has not arrived after a few tries.
     void pointTo(Window window, int x, int y);
     void setButton(unsigned int button, bool down);
     void typeKey(unsigned long keysym, bool shifted);
@@ -46,16 +53,32 @@ protected:
     void connect(const std::string& name, Display* input = nullptr);
     void disconnect();
     virtual void sendInput();
-    // What the screen needs after a move, before the next input.
-    virtual void moved(Window, int, int) {}
+    // Whether input reaches the program through a compositor, which may pass a step on late,
+    // elsewhere or not at all: then each step is confirmed, and sent again until it arrives.
+    virtual bool confirmsSteps() const { return false; }
     Display* input() const { return input_; }
+    // Whether the program's server has the pointer at that place in the window with just the
+    // buttons held that were sent.
+    bool pointerShowsAt(Window window, int x, int y) const;
     void setOutputOffset(int x, int y);
 
 private:
+    void sendMotion(Window window, int x, int y);
+    void sendMotionFromNextDoor(Window window, int x, int y);
+    void sendButton(unsigned int button, bool down);
+    // Sends a step until the program's server shows it, a few times at most within a change's
+    // wait; `again` tells a step sent anew.
+    void deliver(
+        const std::string& step, Window window, const std::function<void(bool again)>& send);
+    std::string pointerNow(Window window) const;
+
     std::string name_;
     Display* display_ = nullptr;
     Display* input_ = nullptr;       // where XTest goes: the program's server, or an outer one
     int outputX_ = 0, outputY_ = 0;  // where the program's server shows on the outer one
+    Window pointedWindow_ = 0;       // where the pointer was sent last, in that window
+    int pointedX_ = 0, pointedY_ = 0;
+    unsigned int heldButtons_ = 0;  // the buttons sent down, as X's state mask has them
 };
 
 // The screen this run's mode names, made anew.

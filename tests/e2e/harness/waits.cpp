@@ -12,14 +12,15 @@ Clock::duration scaled(Clock::duration duration)
     return std::chrono::duration_cast<Clock::duration>(duration * timeScale());
 }
 
-bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout)
+bool pollUntil(
+    const std::function<bool()>& condition, Clock::duration timeout, Clock::duration every)
 {
     const auto deadline = Clock::now() + timeout;
     while (!condition()) {
         if (Clock::now() > deadline) {
             return false;
         }
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(every);
     }
     return true;
 }

@@ -27,8 +27,10 @@ inline constexpr Clock::duration processEnd = 30s;
 Clock::duration scaled(Clock::duration duration);
 double timeScale();
 
-// Polls the condition every millisecond or so; false once the timeout has passed without it.
-bool pollUntil(const std::function<bool()>& condition, Clock::duration timeout);
+// Polls the condition every millisecond or so, or as often as asked; false once the timeout has
+// passed without it.
+bool pollUntil(
+    const std::function<bool()>& condition, Clock::duration timeout, Clock::duration every = 1ms);
 
 // A duration in whole seconds, for messages: "30 s".
 std::string inSeconds(Clock::duration duration);
