@@ -12,28 +12,48 @@
 
 namespace {
 
-std::string listed(const std::vector<std::optional<int>>& tops)
+std::string listed(const std::vector<Frame>& frames)
 {
     std::ostringstream text;
-    for (const std::optional<int>& top : tops) {
-        text << (top ? std::to_string(*top) : std::string("hidden")) << ' ';
+    for (const Frame& frame : frames) {
+        text << (frame.top ? std::to_string(*frame.top) : std::string("hidden")) << ' ';
     }
     return text.str();
 }
 
-// Checks the speed read off the frames of one second (longer where the program runs slower, so
-// that as many ticks are seen): most steps are single ticks (a busy machine may hide a frame now
-// and then), and single ticks average to the speed. A fractional speed shows as steps of the two
-// whole numbers around it.
+double inMilliseconds(Clock::duration duration)
+{
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+// The program ticks every 30 ms: never sooner in the time that passed, and, in the time it was
+// given, at most a few ms later (more where everything takes longer, see timeScale). A busy
+// machine that keeps it from a CPU makes it later still, which the time given leaves out.
+void expectTicksEvery30Ms(const std::vector<Frame>& frames, float speed)
+{
+    const Pace pace = paceOf(frames, speed);
+    ASSERT_GE(pace.ticks, 10.0) << "too few ticks seen to time them";
+    const double passed = inMilliseconds(pace.passed) / pace.ticks;
+    const double given = inMilliseconds(pace.given) / pace.ticks;
+    EXPECT_GE(passed, 28.0) << "a tick every " << passed << " ms";
+    EXPECT_LE(given, 30.0 + 15.0 * timeScale())
+        << "a tick every " << given << " ms of the time the program was given (" << passed
+        << " ms as the time passed)";
+}
+
+// Checks the speed read off the frames of one second of the program's time (longer where the
+// program runs slower, so that as many ticks are seen): most steps are single ticks (a busy
+// machine may hide a frame now and then), single ticks average to the speed, and the ticks come
+// every 30 ms. A fractional speed shows as steps of the two whole numbers around it.
 void expectSpeedOnScreen(Veltrand& program, float speed)
 {
-    const std::vector<std::optional<int>> tops = program.watchSquareTops(scaled(1s));
-    SCOPED_TRACE("tops seen: " + listed(tops));
+    const std::vector<Frame> frames = program.watchSquare(scaled(1s));
+    SCOPED_TRACE("tops seen: " + listed(frames));
     if (speed == 0.0f) {
-        EXPECT_EQ(tops.size(), 1u) << "the square moved";
+        EXPECT_EQ(frames.size(), 1u) << "the square moved";
         return;
     }
-    const std::vector<int> steps = fallSteps(tops);
+    const std::vector<int> steps = fallSteps(frames);
     std::vector<int> singleTicks;
     std::copy_if(steps.begin(), steps.end(), std::back_inserter(singleTicks), [speed](int step) {
         return std::floor(speed) <= static_cast<float>(step)
@@ -46,6 +66,7 @@ void expectSpeedOnScreen(Veltrand& program, float speed)
     const double mean = std::accumulate(singleTicks.begin(), singleTicks.end(), 0.0)
         / static_cast<double>(singleTicks.size());
     EXPECT_NEAR(mean, speed, 0.25);
+    expectTicksEvery30Ms(frames, speed);
 }
 
 // Watches the bar for a while: it must stay where it is.
@@ -66,33 +87,34 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
 {
     Veltrand program;
     // 2.5 s is more than the 44 ticks that one pass from 50 to the wrap takes.
-    const std::vector<std::optional<int>> tops = program.watchSquareTops(scaled(2500ms));
-    SCOPED_TRACE("tops seen: " + listed(tops));
+    const std::vector<Frame> frames = program.watchSquare(scaled(2500ms));
+    SCOPED_TRACE("tops seen: " + listed(frames));
 
-    for (const std::optional<int>& top : tops) {
-        if (top) {
-            EXPECT_EQ(*top % 10, 0)
-                << "a top of " << *top << " is not a whole number of 10 px ticks";
+    for (const Frame& frame : frames) {
+        if (frame.top) {
+            EXPECT_EQ(*frame.top % 10, 0)
+                << "a top of " << *frame.top << " is not a whole number of 10 px ticks";
         }
     }
-    const std::vector<int> steps = fallSteps(tops);
+    const std::vector<int> steps = fallSteps(frames);
     ASSERT_GE(steps.size(), 30u);
     EXPECT_EQ(median(steps), 10);
     for (const int step : steps) {
         // A frame can pass unseen on a busy machine; a step is still whole ticks of 10.
         EXPECT_TRUE(step == 10 || step == 20 || step == 30) << "a step of " << step;
     }
+    expectTicksEvery30Ms(frames, 10.0f);
 
     // The wrap: the last top before it is 470 (or 480, out of sight); the first after it is 10,
     // with the whole square showing at once.
-    const auto wrap =
-        std::adjacent_find(tops.begin(), tops.end(), [](const auto& before, const auto& after) {
-            return after && (!before || *after < *before);
+    const auto wrap = std::adjacent_find(
+        frames.begin(), frames.end(), [](const Frame& before, const Frame& after) {
+            return after.top && (!before.top || *after.top < *before.top);
         });
-    ASSERT_NE(wrap, tops.end()) << "the square never came back to the top";
-    EXPECT_EQ(*(wrap + 1), 10);
-    if (wrap->has_value()) {
-        EXPECT_EQ(*wrap, 470);
+    ASSERT_NE(wrap, frames.end()) << "the square never came back to the top";
+    EXPECT_EQ((wrap + 1)->top, 10);
+    if (wrap->top) {
+        EXPECT_EQ(*wrap->top, 470);
     }
 }
 

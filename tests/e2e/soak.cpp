@@ -302,7 +302,7 @@ int main(int argc, char** argv)
         }
 
         // The square moves as the bar's height says it must.
-        const std::vector<int> steps = fallSteps(program.watchSquareTops(1s));
+        const std::vector<int> steps = fallSteps(program.watchSquare(1s));
         const float speed = expected.speed();
         // Slower than a pixel a tick, a second shows too few steps to judge; a climbing square
         // whose top has reached the window's edge shows no steps at all.
@@ -321,7 +321,7 @@ int main(int argc, char** argv)
             checkWait([&] { program.waitForBarAt(240); }, "the bar can still be dragged");
             program.release(1);
             if (program.square()) {
-                const std::vector<int> halfSpeed = fallSteps(program.watchSquareTops(1s));
+                const std::vector<int> halfSpeed = fallSteps(program.watchSquare(1s));
                 check(!halfSpeed.empty() && median(halfSpeed) == 5,
                     "with the bar at 240 the square falls 5 px a tick");
             }

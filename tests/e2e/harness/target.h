@@ -18,6 +18,8 @@ public:
     virtual std::vector<std::string> command(const std::vector<std::string>& arguments) const = 0;
     // The program's resident memory in KiB.
     virtual long residentKiB(const Process& program) const;
+    // How long so far the program was ready to run but waited for a CPU (s).
+    virtual double waitingSeconds(const Process& program) const;
     // Where the window's client area shows with no window manager. The program asks for
     // (50, 100), 640 by 480.
     virtual WindowPlacement designedPlacement() const;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <thread>
 
 #include "failure.h"
 
@@ -117,17 +118,36 @@ std::optional<int> Veltrand::squareTop()
     return seen ? std::optional<int>(seen->top) : std::nullopt;
 }
 
-std::vector<std::optional<int>> Veltrand::watchSquareTops(Clock::duration duration)
+Clock::duration Veltrand::heldBack()
 {
-    std::vector<std::optional<int>> tops;
-    const auto deadline = Clock::now() + duration;
-    while (Clock::now() < deadline) {
+    const double seconds = target().waitingSeconds(process_) + screen_->serversWaitingSeconds();
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+std::vector<Frame> Veltrand::watchSquare(Clock::duration given)
+{
+    std::vector<Frame> frames;
+    const auto start = Clock::now();
+    const Clock::duration heldBefore = heldBack();
+    Clock::duration givenSoFar{};
+    // Reading what the program was held back costs a few files: once a frame, and every 10 ms
+    // while none comes.
+    auto counted = start;
+    while (givenSoFar < given && Clock::now() - start < scaled(waits::startup)) {
         const std::optional<int> top = squareTop();
-        if (tops.empty() || tops.back() != top) {
-            tops.push_back(top);
+        const auto now = Clock::now();
+        const bool changed = frames.empty() || frames.back().top != top;
+        if (changed || now - counted > 10ms) {
+            givenSoFar = (now - start) - (heldBack() - heldBefore);
+            counted = now;
         }
+        if (changed) {
+            frames.push_back({top, now - start, givenSoFar});
+        }
+        // A short rest between looks, so that watching does not keep the X server busy.
+        std::this_thread::sleep_for(1ms);
     }
-    return tops;
+    return frames;
 }
 
 std::optional<int> Veltrand::close()
@@ -141,18 +161,43 @@ WindowPlacement designedPlacement(const VirtualScreen& screen)
     return screen.framed(target().designedPlacement());
 }
 
-std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops)
+std::vector<int> fallSteps(const std::vector<Frame>& frames)
 {
     // No speed here exceeds 11 px a tick, so a jump of more than the square's size is a wrap.
     std::vector<int> steps;
-    for (size_t i = 1; i < tops.size(); ++i) {
-        const std::optional<int>& before = tops[i - 1];
-        const std::optional<int>& after = tops[i];
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const std::optional<int>& before = frames[i - 1].top;
+        const std::optional<int>& after = frames[i].top;
         if (before && after && std::abs(*after - *before) <= scene::squareSize) {
             steps.push_back(*after - *before);
         }
     }
     return steps;
+}
+
+Pace paceOf(const std::vector<Frame>& frames, float speed)
+{
+    // From the first frame with the square in sight to the last; a step that goes up while the
+    // square falls crossed a wrap, one window's height up.
+    const Frame* first = nullptr;
+    const Frame* last = nullptr;
+    double distance = 0;
+    for (const Frame& frame : frames) {
+        if (!frame.top) {
+            continue;
+        }
+        if (last != nullptr) {
+            const int step = *frame.top - *last->top;
+            distance += speed > 0 && step < 0 ? step + scene::height : step;
+        } else {
+            first = &frame;
+        }
+        last = &frame;
+    }
+    if (first == nullptr) {
+        return {0, {}, {}};
+    }
+    return {distance / speed, last->passed - first->passed, last->given - first->given};
 }
 
 int median(std::vector<int> values)

@@ -17,6 +17,13 @@
 #include "target.h"
 #include "waits.h"
 
+// The square as one frame showed it, and when that was seen, from the start of the watch: in
+// time that passed, and in time that the program was given.
+struct Frame {
+    std::optional<int> top;  // nullopt while the square is wholly out of sight
+    Clock::duration passed, given;
+};
+
 class Veltrand {
 public:
     // Starts the program and waits until its window is mapped and shows its first frame.
@@ -51,9 +58,13 @@ public:
     // The square's top edge as the window shows it now; nullopt while it is wholly out of sight.
     std::optional<int> squareTop();
 
-    // The square's tops, each painted frame seen once, for the given time: nullopt while the
-    // square is wholly out of sight.
-    std::vector<std::optional<int>> watchSquareTops(Clock::duration duration);
+    // How long so far the program and the servers it waits on were ready to run but kept from a
+    // CPU: what a busy machine took from them, which checks of their pace leave out.
+    Clock::duration heldBack();
+
+    // The square in each painted frame seen, watched until the program has been given that much
+    // time (the time that passed, less what it was held back), or for at most a start's wait.
+    std::vector<Frame> watchSquare(Clock::duration given);
 
     // Closes the window as a person would; the program's wait status.
     std::optional<int> close();
@@ -85,5 +96,13 @@ Image designedPicture(int squareTop, Rgb squareColour = yellow);
 bool isBarAt(const std::optional<Span>& seen, int top);
 
 // The steps between successive visible tops, leaving out those across a wrap or an unseen frame.
-std::vector<int> fallSteps(const std::vector<std::optional<int>>& tops);
+std::vector<int> fallSteps(const std::vector<Frame>& frames);
+
+// How often the program ticked while the frames were seen, at that speed (not 0): the number of
+// ticks from the distance fallen, over the time that passed and over the time it was given.
+struct Pace {
+    double ticks;
+    Clock::duration passed, given;
+};
+Pace paceOf(const std::vector<Frame>& frames, float speed);
 int median(std::vector<int> values);

@@ -1,10 +1,12 @@
 // The Windows build, unpacked from its zip, under Wine on this machine.
 #include "wine_target.h"
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 
 #include "failure.h"
+#include "process_stats.h"
 #include "scene.h"
 
 WineTarget::WineTarget(std::string folder) : folder_(std::move(folder))
@@ -50,6 +52,30 @@ std::string WineTarget::output(const Process& program) const
         "This is quite likely caused by a bad '-display' parameter\r?\n");
     return std::regex_replace(
         program.output(), wineNotice, "", std::regex_constants::format_first_only);
+}
+
+// Wine's server takes part in each Windows call that waits or passes on a message: the program
+// waits on it as on the X server. It is the wineserver whose environment names this prefix.
+double WineTarget::waitingSeconds(const Process& program) const
+{
+    if (wineserver_ == 0) {
+        const std::string prefix = "WINEPREFIX=" + folder_ + "/prefix";
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream command(entry.path() / "comm");
+            std::string name;
+            std::ifstream environment(entry.path() / "environ");
+            std::string variable;
+            if (!(command >> name) || name != "wineserver") {
+                continue;
+            }
+            while (std::getline(environment, variable, '\0')) {
+                if (variable == prefix) {
+                    wineserver_ = std::stoi(entry.path().filename().string());
+                }
+            }
+        }
+    }
+    return Target::waitingSeconds(program) + (wineserver_ != 0 ? ::waitingSeconds(wineserver_) : 0);
 }
 
 std::unique_ptr<Target> makeWineTarget(const std::string& folder)

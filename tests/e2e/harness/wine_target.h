@@ -1,6 +1,8 @@
 // The Windows build under Wine, for the targets that run it so (wine_target.cpp, pc_target.cpp).
 #pragma once
 
+#include <sys/types.h>
+
 #include "target.h"
 
 // The argument is a folder holding `veltrand`, a command that runs the program under Wine with
@@ -12,6 +14,7 @@ public:
     std::vector<std::string> command(const std::vector<std::string>& arguments) const override;
     WindowPlacement designedPlacement() const override;
     std::string output(const Process& program) const override;
+    double waitingSeconds(const Process& program) const override;
     bool isWindowsBuild() const override { return true; }
 
 protected:
@@ -20,4 +23,5 @@ protected:
 private:
     std::string folder_;
     int wineMajor_ = 0;
+    mutable pid_t wineserver_ = 0;  // found the first time it is asked for
 };
