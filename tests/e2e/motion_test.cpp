@@ -26,9 +26,11 @@ double inMilliseconds(Clock::duration duration)
     return std::chrono::duration<double, std::milli>(duration).count();
 }
 
-// The program ticks every 30 ms: never sooner in the time that passed, and, in the time it was
-// given, at most a few ms later (more where everything takes longer, see timeScale). A busy
-// machine that keeps it from a CPU makes it later still, which the time given leaves out.
+// The program ticks every 30 ms: never sooner in the time that passed (28 ms allows for when the
+// frames were seen), and, in the time it was given, at most half a tick later (half a tick for
+// each step of the time scale, where everything takes longer). A busy machine that keeps it from
+// a CPU makes it later still, which the time given leaves out; the time given counts every
+// server it waits on as held back at once, so it is short of the truth, never over it.
 void expectTicksEvery30Ms(const std::vector<Frame>& frames, float speed)
 {
     const Pace pace = paceOf(frames, speed);
