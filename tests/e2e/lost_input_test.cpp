@@ -3,8 +3,7 @@
 // window, rather than hang or pass. Run on the desktops, whose steps are confirmed.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
