@@ -116,7 +116,7 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
     ASSERT_NE(wrap, frames.end()) << "the square never came back to the top";
     EXPECT_EQ((wrap + 1)->top, 10);
     if (wrap->top) {
-        EXPECT_EQ(*wrap->top, 470);
+        EXPECT_EQ(wrap->top, 470);
     }
 }
 

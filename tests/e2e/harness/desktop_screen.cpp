@@ -44,7 +44,8 @@ public:
     pid_t serverPid() const override { return xwayland_; }
     double serversWaitingSeconds() const override
     {
-        return waitingSeconds(xwayland_) + waitingSeconds(compositor_->pid());
+        const double compositor = compositor_ ? waitingSeconds(compositor_->pid()) : 0;
+        return waitingSeconds(xwayland_) + compositor;
     }
     void activate(Window window) override;
     void closeWindow(Window window) override;

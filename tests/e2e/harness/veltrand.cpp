@@ -179,25 +179,23 @@ Pace paceOf(const std::vector<Frame>& frames, float speed)
 {
     // From the first frame with the square in sight to the last; a step that goes up while the
     // square falls crossed a wrap, one window's height up.
-    const Frame* first = nullptr;
-    const Frame* last = nullptr;
-    double distance = 0;
+    std::vector<std::pair<int, const Frame*>> seen;
     for (const Frame& frame : frames) {
-        if (!frame.top) {
-            continue;
+        if (frame.top) {
+            seen.emplace_back(*frame.top, &frame);
         }
-        if (last != nullptr) {
-            const int step = *frame.top - *last->top;
-            distance += speed > 0 && step < 0 ? step + scene::height : step;
-        } else {
-            first = &frame;
-        }
-        last = &frame;
     }
-    if (first == nullptr) {
+    if (seen.empty()) {
         return {0, {}, {}};
     }
-    return {distance / speed, last->passed - first->passed, last->given - first->given};
+    double distance = 0;
+    for (size_t i = 1; i < seen.size(); ++i) {
+        const int step = seen[i].first - seen[i - 1].first;
+        distance += speed > 0 && step < 0 ? step + scene::height : step;
+    }
+    const Frame& first = *seen.front().second;
+    const Frame& last = *seen.back().second;
+    return {distance / speed, last.passed - first.passed, last.given - first.given};
 }
 
 int median(std::vector<int> values)
