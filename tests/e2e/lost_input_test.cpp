@@ -1,9 +1,8 @@
-// A desktop that stops passing input on: each step the harness sends must then fail its test
-// within the wait it is given, naming the step and where the pointer was, with a picture of the
-// window, rather than hang or pass. Run on the desktops, whose steps are confirmed.
+// A desktop that passes no input on: each step the harness sends must then fail its test within
+// the wait it is given, naming the step and where the pointer was, with a picture of the window,
+// rather than hang or pass. Run on the desktops, whose steps are confirmed.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,26 +13,41 @@
 
 namespace {
 
-// The desktop's compositor, which passes the outer server's input on: Xwayland's parent.
-pid_t compositorOf(pid_t xwayland)
+// The outer X server, on which the desktop's compositor takes its input: the one named in the
+// environment of Xwayland's parent.
+std::string outerServerOf(pid_t xwayland)
 {
     std::ifstream stat("/proc/" + std::to_string(xwayland) + "/stat");
-    std::string pid, command, state;
-    pid_t parent = 0;
-    stat >> pid >> command >> state >> parent;
-    return parent;
+    std::string pid, command, state, compositor;
+    stat >> pid >> command >> state >> compositor;
+    std::ifstream environment("/proc/" + compositor + "/environ");
+    for (std::string variable; std::getline(environment, variable, '\0');) {
+        if (variable.rfind("DISPLAY=", 0) == 0) {
+            return variable.substr(8);
+        }
+    }
+    return "";
 }
 
-// Stops the compositor while it lives: the desktop then passes nothing on.
-class StoppedCompositor {
+// While it lives, another client holds the outer server's pointer and keyboard: the outer
+// server then hands the input sent to it to that client, and the desktop gets none of it. (Not
+// so for a release: the press before it gave the desktop the pointer until the button goes up.)
+class InputHeldElsewhere {
 public:
-    explicit StoppedCompositor(pid_t pid) : pid_(pid) { kill(pid_, SIGSTOP); }
-    ~StoppedCompositor() { kill(pid_, SIGCONT); }
-    StoppedCompositor(const StoppedCompositor&) = delete;
-    StoppedCompositor& operator=(const StoppedCompositor&) = delete;
+    explicit InputHeldElsewhere(const std::string& outer) : display_(openDisplay(outer))
+    {
+        const Window root = DefaultRootWindow(display_);
+        XGrabPointer(display_, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+            GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        XGrabKeyboard(display_, root, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        XSync(display_, False);
+    }
+    ~InputHeldElsewhere() { XCloseDisplay(display_); }
+    InputHeldElsewhere(const InputHeldElsewhere&) = delete;
+    InputHeldElsewhere& operator=(const InputHeldElsewhere&) = delete;
 
 private:
-    pid_t pid_;
+    Display* display_;
 };
 
 struct LostStep {
@@ -52,7 +66,7 @@ TEST_P(Lost, StepFailsWithinItsWaitNamingItAndThePointer)
     std::string message;
     const auto start = Clock::now();
     {
-        const StoppedCompositor stopped(compositorOf(program.screen().serverPid()));
+        const InputHeldElsewhere held(outerServerOf(program.screen().serverPid()));
         try {
             GetParam().lost(program);
         } catch (const std::runtime_error& failure) {
@@ -76,13 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Desktop, Lost,
                           [](Veltrand& program) { program.moveTo(scene::barColumn, 10); },
                           "the pointer's move to (550, 10)"},
         LostStep{"press", [](Veltrand& program) { program.moveTo(scene::barColumn, 10); },
-            [](Veltrand& program) { program.press(1); }, "the press of button 1 at (550, 10)"},
-        LostStep{"release",
-            [](Veltrand& program) {
-                program.moveTo(scene::barColumn, 10);
-                program.press(1);
-            },
-            [](Veltrand& program) { program.release(1); }, "the release of button 1 at (550, 10)"}),
+            [](Veltrand& program) { program.press(1); }, "the press of button 1 at (550, 10)"}),
     caseName);
 
 }  // namespace

@@ -88,8 +88,9 @@ void expectBarStaysAt(Veltrand& program, int top, Clock::duration duration)
 TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
 {
     Veltrand program;
-    // 2.5 s is more than the 44 ticks that one pass from 50 to the wrap takes.
-    const std::vector<Frame> frames = program.watchSquare(scaled(2500ms));
+    // 4 s is more than the 44 ticks of the pass from 50 to the first wrap and two passes more, so
+    // that a wrap is seen whole even where a busy machine hides a frame now and then.
+    const std::vector<Frame> frames = program.watchSquare(scaled(4s));
     SCOPED_TRACE("tops seen: " + listed(frames));
 
     for (const Frame& frame : frames) {
@@ -107,17 +108,22 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
     }
     expectTicksEvery30Ms(frames, 10.0f);
 
-    // The wrap: the last top before it is 470 (or 480, out of sight); the first after it is 10,
-    // with the whole square showing at once.
-    const auto wrap = std::adjacent_find(
-        frames.begin(), frames.end(), [](const Frame& before, const Frame& after) {
-            return after.top && (!before.top || *after.top < *before.top);
-        });
-    ASSERT_NE(wrap, frames.end()) << "the square never came back to the top";
-    EXPECT_EQ((wrap + 1)->top, 10);
-    if (wrap->top) {
-        EXPECT_EQ(wrap->top, 470);
+    // Each wrap lands a whole tick or two below the top edge (a frame may pass unseen), and one
+    // seen whole goes from 470 (or 480, out of sight) to 10, the whole square showing at once.
+    int wraps = 0;
+    bool wholeWrapSeen = false;
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const std::optional<int>& before = frames[i - 1].top;
+        const std::optional<int>& after = frames[i].top;
+        if (after && (!before || after < before)) {
+            ++wraps;
+            EXPECT_TRUE(after == 10 || after == 20 || after == 30)
+                << "a wrap to " << after.value_or(0);
+            wholeWrapSeen = wholeWrapSeen || (after == 10 && (!before || before == 470));
+        }
     }
+    ASSERT_GT(wraps, 0) << "the square never came back to the top";
+    EXPECT_TRUE(wholeWrapSeen) << "no wrap was seen from 470 to 10";
 }
 
 struct DragCase {

@@ -19,7 +19,7 @@ public:
     {
         return server_ ? server_->pid() : VirtualScreen::serverPid();
     }
-    double serversWaitingSeconds() const override { return waitingSeconds(serverPid()); }
+    double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
 
 private:
     std::optional<Process> server_;

@@ -42,11 +42,8 @@ public:
     DesktopScreen& operator=(const DesktopScreen&) = delete;
 
     pid_t serverPid() const override { return xwayland_; }
-    double serversWaitingSeconds() const override
-    {
-        const double compositor = compositor_ ? waitingSeconds(compositor_->pid()) : 0;
-        return waitingSeconds(xwayland_) + compositor;
-    }
+    // Only Xwayland stands between the program and its picture, which the tests read there.
+    double serverWaitingSeconds() const override { return waitingSeconds(xwayland_); }
     void activate(Window window) override;
     void closeWindow(Window window) override;
     WindowPlacement framed(WindowPlacement asked) const override

@@ -3,9 +3,13 @@
 
 #include <dirent.h>
 
+#include <algorithm>
+#include <array>
 #include <fstream>
+#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,33 +26,42 @@ long statusField(pid_t pid, const std::string& name)
 
 // A thread's schedstat holds its time on a CPU and its time waiting for one, in nanoseconds:
 // finer than the clock ticks of /proc/PID/stat, which a few seconds of a quiet program would
-// round off. The sum of one of them over the process's threads, in seconds.
-double threadsSchedstat(pid_t pid, int field)
+// round off. Each thread's value of one of them, in seconds.
+std::vector<double> threadsSchedstat(pid_t pid, int field)
 {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* directory = opendir(tasks.c_str());
     if (directory == nullptr) {
         throw std::runtime_error("cannot read the threads of process " + std::to_string(pid));
     }
-    unsigned long long nanoseconds = 0;
+    std::vector<double> seconds;
     while (const dirent* entry = readdir(directory)) {
         if (entry->d_name[0] == '.') {
             continue;
         }
         std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-        unsigned long long values[2] = {};
+        std::array<unsigned long long, 2> values{};
         if (schedstat >> values[0] >> values[1]) {
-            nanoseconds += values[field];
+            seconds.push_back(static_cast<double>(values.at(static_cast<size_t>(field))) / 1e9);
         }
     }
     closedir(directory);
-    return static_cast<double>(nanoseconds) / 1e9;
+    return seconds;
 }
 
 }  // namespace
 
-double cpuSeconds(pid_t pid) { return threadsSchedstat(pid, 0); }
-double waitingSeconds(pid_t pid) { return threadsSchedstat(pid, 1); }
+double cpuSeconds(pid_t pid)
+{
+    const std::vector<double> threads = threadsSchedstat(pid, 0);
+    return std::accumulate(threads.begin(), threads.end(), 0.0);
+}
+
+double waitingSeconds(pid_t pid)
+{
+    const std::vector<double> threads = threadsSchedstat(pid, 1);
+    return threads.empty() ? 0 : *std::max_element(threads.begin(), threads.end());
+}
 
 long residentKiB(pid_t pid) { return statusField(pid, "VmRSS"); }
 long peakResidentKiB(pid_t pid) { return statusField(pid, "VmHWM"); }

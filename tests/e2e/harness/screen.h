@@ -23,9 +23,9 @@ public:
     // The process of the X server that the program draws on, which only a screen of the tests'
     // own has.
     virtual pid_t serverPid() const;
-    // How long so far the servers that the program waits on, the X server and any compositor,
-    // were ready to run but waited for a CPU (s); none on a screen the tests do not run.
-    virtual double serversWaitingSeconds() const { return 0; }
+    // How long so far the X server that the program draws on, and the tests read from, was ready
+    // to run but waited for a CPU (s); none on a screen the tests do not run.
+    virtual double serverWaitingSeconds() const { return 0; }
 
     // Real input through XTest, where a person's would go. Positions are in the window's
     // coordinates and may lie outside it; a button goes down or up where the pointer was sent

@@ -120,7 +120,7 @@ std::optional<int> Veltrand::squareTop()
 
 Clock::duration Veltrand::heldBack()
 {
-    const double seconds = target().waitingSeconds(process_) + screen_->serversWaitingSeconds();
+    const double seconds = target().waitingSeconds(process_) + screen_->serverWaitingSeconds();
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
