@@ -224,8 +224,8 @@ void DesktopScreen::closeWindow(Window window)
 }
 
 // Weston maps a new window's frame at the screen's origin first and places it after, which a busy
-// machine may put off for longer than a moment: wait until the frame has left the origin and then
-// stayed in one place for a while.
+// machine may put off for seconds: as part of the window's start, wait until the frame has left
+// the origin and then stayed in one place for a while.
 WindowPlacement DesktopScreen::placementOf(Window window)
 {
     const auto unplaced = [](const WindowPlacement& placement) {
@@ -242,7 +242,7 @@ WindowPlacement DesktopScreen::placementOf(Window window)
             }
             return !unplaced(last) && Clock::now() - stillSince > 300ms;
         },
-        scaled(waits::change));
+        scaled(waits::startup));
     return last;
 }
 
