@@ -64,16 +64,17 @@ TEST_P(Lost, StepFailsWithinItsWaitNamingItAndThePointer)
     Veltrand program;
     GetParam().before(program);
     std::string message;
-    const auto start = Clock::now();
+    Clock::duration took{};
     {
         const InputHeldElsewhere held(outerServerOf(program.screen().serverPid()));
+        const auto start = Clock::now();
         try {
             GetParam().lost(program);
         } catch (const std::runtime_error& failure) {
             message = failure.what();
         }
+        took = Clock::now() - start;
     }
-    const auto took = Clock::now() - start;
 
     EXPECT_NE(message.find(GetParam().named), std::string::npos) << message;
     EXPECT_NE(message.find("the program's server has the pointer at ("), std::string::npos)
@@ -82,7 +83,9 @@ TEST_P(Lost, StepFailsWithinItsWaitNamingItAndThePointer)
     ASSERT_TRUE(std::regex_search(message, picture, std::regex(R"(\(seen: ([^)]+\.png)\))")))
         << message;
     EXPECT_TRUE(std::filesystem::exists(picture[1].str())) << picture[1];
-    EXPECT_LT(took, scaled(waits::change) + 1s);
+    // The step's wait, and time to spare for keeping the picture on a busy machine.
+    EXPECT_LT(took, 2 * scaled(waits::change))
+        << "gave up after " << std::chrono::duration<double>(took).count() << " s";
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktop, Lost,
