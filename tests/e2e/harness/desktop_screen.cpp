@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "failure.h"
+#include "pictures.h"
 #include "process_stats.h"
 #include "scene.h"
 #include "screen.h"
@@ -65,6 +66,7 @@ private:
     std::optional<TemporaryDirectory> runtime_;
     std::optional<Process> compositor_;
     pid_t xwayland_ = 0;
+    Window output_ = 0;  // the compositor's window on the outer server
 };
 
 DesktopScreen::DesktopScreen()
@@ -105,11 +107,11 @@ DesktopScreen::DesktopScreen()
     Display* input = openDisplay(outer);
     connect(xwayland, input);
     xwayland_ = findXwayland();  // started for the first client
-    const Window output = compositorOutput(input);
+    output_ = compositorOutput(input);
     int outputX = 0, outputY = 0;
     Window child = 0;
     XTranslateCoordinates(
-        input, output, DefaultRootWindow(input), 0, 0, &outputX, &outputY, &child);
+        input, output_, DefaultRootWindow(input), 0, 0, &outputX, &outputY, &child);
     setOutputOffset(outputX, outputY);
     // The pointer starts inside the compositor's window, which then never sees it enter and may
     // pass on no input at all: bring it in from outside, its far corner, as a person's hand does.
@@ -213,14 +215,20 @@ void DesktopScreen::closeWindow(Window window)
     // Weston 14 loses track of a pointer that moves along the frame from where it last clicked,
     // and takes no click on the close button then: the pointer comes to the button from inside
     // the window, as a hand mostly does. A click that goes all the same is tried again, until the
-    // window has gone; the caller sees whether the program ended.
-    pollUntil(
+    // window has gone; a window that stays fails the test with a picture of the desktop.
+    const bool closed = pollUntil(
         [&] {
             pointTo(window, closeButtonX, 10);
             click(window, closeButtonX, titleBarY);
             return pollUntil([this] { return findWindow(display(), "Veltrand") == 0; }, 1s);
         },
         scaled(waits::ending));
+    if (!closed) {
+        fail("the desktop did not close the window within " + inSeconds(scaled(waits::ending))
+            + " of clicks on its close button: " + pointerNow(window) + " "
+            + keepEvidence(
+                readImage(input(), output_, 0, 0, desktopWidth, desktopHeight), "desktop"));
+    }
 }
 
 // Weston maps a new window's frame at the screen's origin first and places it after, which a busy

@@ -60,6 +60,8 @@ protected:
     // Whether the program's server has the pointer at that place in the window with just the
     // buttons held that were sent.
     bool pointerShowsAt(Window window, int x, int y) const;
+    // Where the program's server has the pointer, and the buttons held, for a failure's message.
+    std::string pointerNow(Window window) const;
     void setOutputOffset(int x, int y);
 
 private:
@@ -70,7 +72,6 @@ private:
     // wait; `again` tells a step sent anew.
     void deliver(
         const std::string& step, Window window, const std::function<void(bool again)>& send);
-    std::string pointerNow(Window window) const;
 
     std::string name_;
     Display* display_ = nullptr;
