@@ -48,8 +48,13 @@ void VirtualScreen::sendInput() { XSync(input_, False); }
 
 namespace {
 
+// A button's bit in X's state mask: button 1's, and each next one the next bit up.
+constexpr unsigned int buttonMask(unsigned int button)
+{
+    return static_cast<unsigned int>(Button1Mask) << (button - 1);
+}
 constexpr unsigned int allButtons =
-    Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask;
+    buttonMask(1) | buttonMask(2) | buttonMask(3) | buttonMask(4) | buttonMask(5);
 
 bool inClientArea(Display* display, Window window, int x, int y)
 {
@@ -106,7 +111,7 @@ void VirtualScreen::sendMotionFromNextDoor(Window window, int x, int y)
 
 void VirtualScreen::setButton(unsigned int button, bool down)
 {
-    const unsigned int mask = Button1Mask << (button - 1);
+    const unsigned int mask = buttonMask(button);
     heldButtons_ = down ? heldButtons_ | mask : heldButtons_ & ~mask;
     if (!confirmsSteps() || pointedWindow_ == 0
         || !inClientArea(display_, pointedWindow_, pointedX_, pointedY_)) {
@@ -164,7 +169,7 @@ std::string VirtualScreen::pointerNow(Window window) const
     XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
     std::string buttons;
     for (unsigned int button = 1; button <= 5; ++button) {
-        if ((mask & (Button1Mask << (button - 1))) != 0) {
+        if ((mask & buttonMask(button)) != 0) {
             buttons += (buttons.empty() ? "" : ", ") + std::to_string(button);
         }
     }
