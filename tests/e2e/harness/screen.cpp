@@ -111,22 +111,26 @@ void VirtualScreen::sendMotionFromNextDoor(Window window, int x, int y)
 
 void VirtualScreen::setButton(unsigned int button, bool down)
 {
-    const unsigned int mask = buttonMask(button);
-    heldButtons_ = down ? heldButtons_ | mask : heldButtons_ & ~mask;
+    const unsigned int before = heldButtons_;
+    const unsigned int after = down ? before | buttonMask(button) : before & ~buttonMask(button);
+    heldButtons_ = after;
     if (!confirmsSteps() || pointedWindow_ == 0
         || !inClientArea(display_, pointedWindow_, pointedX_, pointedY_)) {
         sendButton(button, down);
         return;
     }
-    // A press that went elsewhere is taken back and made again where it belongs; a release
-    // that was lost is made again as a whole click, since a button already up cannot go up.
+    // A step that did not show is taken back and made again where it belongs, with the pointer
+    // brought back there first, and confirmed: a late move may have taken it elsewhere. A lost
+    // release is made again as a whole click, since a button already up cannot go up.
     const std::string step = std::string(down ? "the press" : "the release") + " of button "
         + std::to_string(button) + " at (" + std::to_string(pointedX_) + ", "
         + std::to_string(pointedY_) + ")";
     deliver(step, pointedWindow_, [&](bool again) {
         if (again) {
             sendButton(button, !down);
-            sendMotionFromNextDoor(pointedWindow_, pointedX_, pointedY_);
+            heldButtons_ = before;
+            pointTo(pointedWindow_, pointedX_, pointedY_);
+            heldButtons_ = after;
         }
         sendButton(button, down);
     });
