@@ -58,6 +58,7 @@ private:
     // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
     bool confirmsSteps() const override { return true; }
     void click(Window window, int x, int y);  // with the left button
+    bool windowIsGone(Window window);
     Window compositorOutput(Display* outer);
     pid_t findXwayland() const;
 
@@ -207,6 +208,14 @@ void DesktopScreen::activate(Window window)
     }
 }
 
+// Gone when the program's server no longer knows it: a search of the window tree by name can
+// miss a window for a moment while the desktop changes the frames around it.
+bool DesktopScreen::windowIsGone(Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display(), window, &attributes) == 0;
+}
+
 void DesktopScreen::closeWindow(Window window)
 {
     activate(window);
@@ -220,7 +229,7 @@ void DesktopScreen::closeWindow(Window window)
         [&] {
             pointTo(window, closeButtonX, 10);
             click(window, closeButtonX, titleBarY);
-            return pollUntil([this] { return findWindow(display(), "Veltrand") == 0; }, 1s);
+            return pollUntil([&] { return windowIsGone(window); }, 1s);
         },
         scaled(waits::ending));
     if (!closed) {
