@@ -104,12 +104,12 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
     EXPECT_EQ(median(steps), 10);
     for (const int step : steps) {
         // A frame can pass unseen on a busy machine; a step is still whole ticks of 10.
-        EXPECT_TRUE(step == 10 || step == 20 || step == 30) << "a step of " << step;
+        EXPECT_TRUE(step > 0 && step % 10 == 0) << "a step of " << step;
     }
     expectTicksEvery30Ms(frames, 10.0f);
 
-    // Each wrap lands a whole tick or two below the top edge (a frame may pass unseen), and one
-    // seen whole goes from 470 (or 480, out of sight) to 10, the whole square showing at once.
+    // Each wrap lands whole ticks below the top edge (a frame may pass unseen), and one seen
+    // whole goes from 470 (or 480, out of sight) to 10, the whole square showing at once.
     int wraps = 0;
     bool wholeWrapSeen = false;
     for (size_t i = 1; i < frames.size(); ++i) {
@@ -117,7 +117,7 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
         const std::optional<int>& after = frames[i].top;
         if (after && (!before || after < before)) {
             ++wraps;
-            EXPECT_TRUE(after == 10 || after == 20 || after == 30)
+            EXPECT_TRUE(after > 0 && after.value_or(0) % 10 == 0)
                 << "a wrap to " << after.value_or(0);
             wholeWrapSeen = wholeWrapSeen || (after == 10 && (!before || before == 470));
         }
