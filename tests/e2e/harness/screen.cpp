@@ -156,30 +156,33 @@ void VirtualScreen::deliver(
             readImage(display_, window, 0, 0, attributes.width, attributes.height), "seen"));
 }
 
-bool VirtualScreen::pointerShowsAt(Window window, int x, int y) const
+VirtualScreen::PointerState VirtualScreen::pointerState(Window window) const
 {
     Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, atX = 0, atY = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
-    return atX == x && atY == y && (mask & allButtons) == heldButtons_;
+    int rootX = 0, rootY = 0;
+    PointerState state;
+    XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &state.x, &state.y, &state.mask);
+    return state;
+}
+
+bool VirtualScreen::pointerShowsAt(Window window, int x, int y) const
+{
+    const PointerState state = pointerState(window);
+    return state.x == x && state.y == y && (state.mask & allButtons) == heldButtons_;
 }
 
 std::string VirtualScreen::pointerNow(Window window) const
 {
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, atX = 0, atY = 0;
-    unsigned int mask = 0;
-    XQueryPointer(display_, window, &root, &child, &rootX, &rootY, &atX, &atY, &mask);
+    const PointerState state = pointerState(window);
     std::string buttons;
     for (unsigned int button = 1; button <= 5; ++button) {
-        if ((mask & buttonMask(button)) != 0) {
+        if ((state.mask & buttonMask(button)) != 0) {
             buttons += (buttons.empty() ? "" : ", ") + std::to_string(button);
         }
     }
-    return "the program's server has the pointer at (" + std::to_string(atX) + ", "
-        + std::to_string(atY) + ") with " + (buttons.empty() ? "no button" : "button " + buttons)
-        + " held";
+    return "the program's server has the pointer at (" + std::to_string(state.x) + ", "
+        + std::to_string(state.y) + ") with "
+        + (buttons.empty() ? "no button" : "button " + buttons) + " held";
 }
 
 void VirtualScreen::typeKey(unsigned long keysym, bool shifted)

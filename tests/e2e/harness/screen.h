@@ -73,6 +73,13 @@ private:
     void deliver(
         const std::string& step, Window window, const std::function<void(bool again)>& send);
 
+    // The pointer in the window's coordinates, and X's state mask of buttons and modifiers.
+    struct PointerState {
+        int x = 0, y = 0;
+        unsigned int mask = 0;
+    };
+    PointerState pointerState(Window window) const;
+
     std::string name_;
     Display* display_ = nullptr;
     Display* input_ = nullptr;       // where XTest goes: the program's server, or an outer one

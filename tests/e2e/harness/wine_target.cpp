@@ -63,12 +63,11 @@ double WineTarget::waitingSeconds(const Process& program) const
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
             std::ifstream command(entry.path() / "comm");
             std::string name;
-            std::ifstream environment(entry.path() / "environ");
-            std::string variable;
             if (!(command >> name) || name != "wineserver") {
                 continue;
             }
-            while (std::getline(environment, variable, '\0')) {
+            std::ifstream environment(entry.path() / "environ");
+            for (std::string variable; std::getline(environment, variable, '\0');) {
                 if (variable == prefix) {
                     wineserver_ = std::stoi(entry.path().filename().string());
                 }
