@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdint>
@@ -55,11 +56,19 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
         FAIL() << "the first frame shows no square";
     }
     // The first frame seen shows the square where it starts, or a tick on; where everything takes
-    // longer (see timeScale), the first look at the window may come as many ticks late.
-    const int ticksLate = static_cast<int>(std::ceil(timeScale()));
+    // longer (see timeScale), the first look at the window may come as many ticks late, and as
+    // many more as fit in the time that a busy machine kept the program, its servers or these
+    // tests from a CPU.
+    const double tickSeconds = 0.030;
+    const int ticksLate = static_cast<int>(std::ceil(timeScale()))
+        + static_cast<int>(std::ceil(
+            std::chrono::duration<double>(program.heldBackBeforeFirstLook()).count() / tickSeconds));
     EXPECT_TRUE(first->top >= scene::squareFirstTop
         && first->top <= scene::squareFirstTop + 10 * ticksLate && first->top % 10 == 0)
-        << "the first frame's square top is " << first->top;
+        << "the first frame's square top is " << first->top << ", after "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(program.heldBackBeforeFirstLook())
+               .count()
+        << " ms held back";
     EXPECT_EQ(first->bottom, first->top + scene::squareSize - 1);
     EXPECT_EQ(first->colour, yellow);
 

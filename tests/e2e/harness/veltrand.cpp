@@ -1,11 +1,23 @@
 // The program's driver.
 #include "veltrand.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <sstream>
 #include <thread>
 
 #include "failure.h"
+#include "process_stats.h"
+
+namespace {
+
+Clock::duration inDuration(double seconds)
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace
 
 Veltrand::Veltrand(const std::vector<std::string>& arguments)
     : screen_(makeScreen()),
@@ -16,9 +28,12 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
     if (window_ == 0) {
         fail("the program ended before its window showed: " + process_.output());
     }
+    // What was held back before the window showed does not delay the first look: starting the
+    // servers and loading the program take most of it.
+    const Clock::duration heldAtWindow = heldBack() + inDuration(waitingSeconds(getpid()));
     // The window is mapped before the first display callback runs: wait for painted pixels.
     const bool painted = pollUntil(
-        [this] {
+        [this, heldAtWindow] {
             const Image column =
                 readImage(display(), window_, scene::squareColumn, 0, 1, scene::height);
             if (column.pixels.empty()
@@ -28,6 +43,8 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
             }
             firstPaint_ = Clock::now() - started_;
             firstSquare_ = findSpan(column);
+            heldBackBeforeFirstLook_ =
+                heldBack() + inDuration(waitingSeconds(getpid())) - heldAtWindow;
             return true;
         },
         scaled(waits::startup));
@@ -120,8 +137,7 @@ std::optional<int> Veltrand::squareTop()
 
 Clock::duration Veltrand::heldBack()
 {
-    const double seconds = target().waitingSeconds(process_) + screen_->serverWaitingSeconds();
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+    return inDuration(target().waitingSeconds(process_) + screen_->serverWaitingSeconds());
 }
 
 std::vector<Frame> Veltrand::watchSquare(Clock::duration given)

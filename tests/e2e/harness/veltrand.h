@@ -36,6 +36,9 @@ public:
     // The square as the first frame seen showed it, and how long after the start that was.
     std::optional<Span> firstSquare() const { return firstSquare_; }
     Clock::duration firstPaint() const { return firstPaint_; }
+    // How long, from the window's showing to that first look, the program, its servers and these
+    // tests themselves were kept from a CPU: how much later than it should the look may have come.
+    Clock::duration heldBackBeforeFirstLook() const { return heldBackBeforeFirstLook_; }
 
     // Real input through XTest. Positions are window coordinates, and may lie outside it.
     // Buttons: 1 left, 2 middle, 3 right.
@@ -82,6 +85,7 @@ private:
     Window window_ = 0;
     std::optional<Span> firstSquare_;
     Clock::duration firstPaint_{};
+    Clock::duration heldBackBeforeFirstLook_{};
 };
 
 // Where the window's client area shows as designed, on this screen, for this run's target.
