@@ -5,11 +5,33 @@
 #include "scene.h"
 #include "toolkit.h"
 
+namespace {
+
+// Where the window pixel (x, y) lies in the scene. The picture stretches the whole scene over the
+// window, whatever its size (the projection keeps the design size while the viewport follows the
+// window), so the pointer is mapped by the same ratio, in double so that at the design size every
+// pixel maps to itself exactly. A minimized window, or one that a platform reports with no width
+// or height, shows no scene to point at: false, and nothing mapped.
+bool toScene(int x, int y, float& sceneX, float& sceneY)
+{
+    const int width = glutGet(GLUT_WINDOW_WIDTH);
+    const int height = glutGet(GLUT_WINDOW_HEIGHT);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    sceneX = static_cast<float>(static_cast<double>(x) * windowWidth / width);
+    sceneY = static_cast<float>(static_cast<double>(y) * windowHeight / height);
+    return true;
+}
+
+}  // namespace
+
 bool isInHandle(int x, int y)
 {
-    const float pointerX = static_cast<float>(x);
-    const float pointerY = static_cast<float>(y);
-    return handleX <= pointerX && pointerX <= handleX + handleWidth && handleY <= pointerY
+    float pointerX = 0.0f;
+    float pointerY = 0.0f;
+    return toScene(x, y, pointerX, pointerY) && handleX <= pointerX
+        && pointerX <= handleX + handleWidth && handleY <= pointerY
         && pointerY <= handleY + handleHeight;
 }
 
@@ -25,14 +47,16 @@ void onMouseButton(int button, int state, int x, int y)
     }
 }
 
-void onMouseMotion(int, int y)
+void onMouseMotion(int x, int y)
 {
-    if (!dragging) {
+    float pointerX = 0.0f;
+    float pointerY = 0.0f;
+    if (!dragging || !toScene(x, y, pointerX, pointerY)) {
         return;
     }
     // Not clamped: a bar dragged past the bottom edge makes the square climb, one dragged above
     // the top makes it fall faster than maxSpeed.
-    handleY = static_cast<float>(y);
+    handleY = pointerY;
     const float height = static_cast<float>(windowHeight);
     fallSpeed = (height - handleY) * maxSpeed / height;
 }

@@ -18,6 +18,9 @@ std::vector<std::string>& recordedCalls()
 
 namespace {
 
+int shownWidth = 640;
+int shownHeight = 480;
+
 std::string text(double value)
 {
     char digits[32];
@@ -135,6 +138,23 @@ void glutTimerFunc(unsigned int time, void (*callback)(int), int value)
     record("glutTimerFunc", time, callback, value);
 }
 void glutPostRedisplay() { record("glutPostRedisplay"); }
+
+void setWindowSize(int width, int height)
+{
+    shownWidth = width;
+    shownHeight = height;
+}
+
+int glutGet(GLenum query)
+{
+    switch (query) {
+    case GLUT_WINDOW_WIDTH: return shownWidth;
+    case GLUT_WINDOW_HEIGHT: return shownHeight;
+    default:  // any other query is logged, so that a test of the calls sees it
+        record("glutGet", query);
+        return 0;
+    }
+}
 void glutSwapBuffers() { record("glutSwapBuffers"); }
 
 // The real loop never returns. Here it ends the start-up program's run by writing the log to

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gl_recorder.h"
@@ -133,6 +134,63 @@ TEST_F(Motion, ADragEndsWithBarAndSpeedWhereTheyAre)
     EXPECT_EQ(handleY, 360.0f);
     EXPECT_EQ(fallSpeed, 2.5f);
     EXPECT_FALSE(dragging);
+}
+
+// A window of another size shows the whole scene stretched over it: the bar is grabbed and moved
+// where it is drawn, and its height maps to the speed in scene units.
+struct SizeCase {
+    const char* what;
+    int width, height;
+    int pressX, pressY;    // on the drawn bar, its top at 0
+    int besideX, besideY;  // a pixel past the drawn bar's edge
+    int moveY;
+    float barTop, speed;  // afterwards, in scene units
+};
+
+class WindowSize : public SceneTest, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(WindowSize, TheBarIsGrabbedAndMovedWhereTheWindowShowsIt)
+{
+    const SizeCase& size = GetParam();
+    setWindowSize(size.width, size.height);
+
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, size.besideX, size.besideY);
+    EXPECT_FALSE(dragging) << "a press past the drawn bar's edge";
+    onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, size.pressX, size.pressY);
+    EXPECT_TRUE(dragging) << "a press on the drawn bar";
+    onMouseMotion(size.pressX, size.moveY);
+
+    EXPECT_NEAR(handleY, size.barTop, 1e-3);
+    EXPECT_NEAR(fallSpeed, size.speed, 1e-5);
+    EXPECT_EQ(recordedCalls(), Calls{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
+    ::testing::Values(SizeCase{"maximized", 1024, 731, 800, 0, 799, 15, 365, 239.67168f, 5.00684f},
+        SizeCase{"tiled", 1276, 984, 1100, 30, 996, 30, 492, 240.0f, 5.0f},
+        SizeCase{"halfTheDesignSize", 320, 240, 275, 5, 249, 5, 60, 120.0f, 7.5f},
+        SizeCase{"widerThanTall", 1280, 480, 1100, 10, 998, 10, 240, 240.0f, 5.0f},
+        SizeCase{"tallerThanWide", 640, 960, 550, 40, 550, 41, 720, 360.0f, 2.5f}),
+    caseName);
+
+// A minimized window, or one reported with no width or height: a press grabs nothing and a
+// motion moves nothing, and a release still ends a drag.
+TEST_F(WindowSize, WithNoWidthOrHeightThePointerChangesNothingButARelease)
+{
+    for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 480}, std::pair{640, 0}}) {
+        setWindowSize(width, height);
+        SceneState expected = currentScene();
+        onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 550, 10);
+        EXPECT_EQ(currentScene(), expected) << width << " by " << height << ", a press on the bar";
+
+        dragging = true;
+        expected = currentScene();
+        onMouseMotion(550, 240);
+        EXPECT_EQ(currentScene(), expected) << width << " by " << height << ", a motion";
+
+        onMouseButton(GLUT_LEFT_BUTTON, GLUT_UP, 550, 240);
+        EXPECT_FALSE(dragging) << width << " by " << height << ", a release";
+    }
 }
 
 struct KeyCase {

@@ -58,4 +58,5 @@ void SceneTest::SetUp()
 {
     liveScene() = fields(initialScene());
     recordedCalls().clear();
+    setWindowSize(640, 480);
 }
