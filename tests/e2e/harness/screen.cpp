@@ -185,6 +185,13 @@ std::string VirtualScreen::pointerNow(Window window) const
         + (buttons.empty() ? "no button" : "button " + buttons) + " held";
 }
 
+void VirtualScreen::resizeWindow(Window window, int width, int height)
+{
+    XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned int>(width),
+        static_cast<unsigned int>(height));
+    XFlush(display_);
+}
+
 void VirtualScreen::typeKey(unsigned long keysym, bool shifted)
 {
     const unsigned int shift = XKeysymToKeycode(input_, XK_Shift_L);

@@ -42,6 +42,9 @@ public:
     // Closes the window as a person would; with no window manager, what one sends when they
     // click its close button, WM_DELETE_WINDOW.
     virtual void closeWindow(Window window) { sendDeleteWindow(display_, window); }
+    // Gives the window that size at the screen's top left corner, as a window manager does that
+    // maximizes or tiles it; with none, the window is moved and resized directly.
+    virtual void resizeWindow(Window window, int width, int height);
     // Where a window placed at `asked` shows its client area: inside a frame, on a desktop.
     virtual WindowPlacement framed(WindowPlacement asked) const { return asked; }
     // Where the window shows, once the screen has placed it.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <thread>
 
@@ -56,18 +57,50 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments)
     screen_->activate(window_);     // and until it takes the pointer's buttons
 }
 
-Image Veltrand::image() { return readImage(display(), window_, 0, 0, scene::width, scene::height); }
+Image Veltrand::image() { return readImage(display(), window_, 0, 0, shownWidth_, shownHeight_); }
 
 std::string Veltrand::keepWindow() { return keepEvidence(image(), "seen"); }
 
-std::optional<Span> Veltrand::square()
+int Veltrand::shownPixel(int scenePixel, int sceneSize, int shownSize)
 {
-    return findSpan(readImage(display(), window_, scene::squareColumn, 0, 1, scene::height));
+    return (2 * scenePixel + 1) * shownSize / (2 * sceneSize);
 }
 
-std::optional<Span> Veltrand::bar()
+std::optional<Span> Veltrand::spanInColumn(int sceneX)
 {
-    return findSpan(readImage(display(), window_, scene::barColumn, 0, 1, scene::height));
+    return findSpan(readImage(display(), window_, shownColumn(sceneX), 0, 1, shownHeight_));
+}
+
+std::optional<Span> Veltrand::square() { return spanInColumn(scene::squareColumn); }
+
+std::optional<Span> Veltrand::bar() { return spanInColumn(scene::barColumn); }
+
+void Veltrand::resize(int width, int height)
+{
+    screen_->resizeWindow(window_, width, height);
+    shownWidth_ = width;
+    shownHeight_ = height;
+    // Stretched, the bar's last row is the last whose middle lies above the scene's row 20.
+    const int barBottom = (2 * scene::barHeight * height + scene::height) / (2 * scene::height) - 1;
+    std::optional<Span> seen;
+    const bool stretched = pollUntil(
+        [&] {
+            const WindowPlacement now = placementNow(display(), window_);
+            seen = bar();
+            return now.width == width && now.height == height && seen && seen->top == 0
+                && std::abs(seen->bottom - barBottom) <= 1;
+        },
+        scaled(waits::change));
+    if (!stretched) {
+        const WindowPlacement now = placementNow(display(), window_);
+        fail("the window did not show the scene stretched over " + std::to_string(width) + " by "
+            + std::to_string(height) + " within " + inSeconds(scaled(waits::change)) + ": it is "
+            + std::to_string(now.width) + " by " + std::to_string(now.height) + ", the bar "
+            + (seen ? "in rows " + std::to_string(seen->top) + " to "
+                        + std::to_string(seen->bottom)
+                    : std::string("nowhere"))
+            + " " + keepWindow());
+    }
 }
 
 Image designedPicture(int squareTop, Rgb squareColour)
@@ -127,7 +160,8 @@ void Veltrand::waitForSquareColour(Rgb colour)
 
 std::optional<int> Veltrand::squareTop()
 {
-    const Image column = readImage(display(), window_, scene::squareColumn, 0, 1, scene::height);
+    const Image column =
+        readImage(display(), window_, shownColumn(scene::squareColumn), 0, 1, shownHeight_);
     if (column.pixels.empty()) {
         fail("the window could not be read");
     }

@@ -48,6 +48,17 @@ public:
     void typeKey(unsigned long keysym, bool shifted = false) { screen_->typeKey(keysym, shifted); }
     void activate() { screen_->activate(window_); }
 
+    // Asks for the window at that size, as a window manager does that maximizes or tiles it, and
+    // waits until the window has it and shows the scene stretched over it. From then on the
+    // readings below are in the window's pixels, along the columns that show the scene's.
+    void resize(int width, int height);
+    int shownWidth() const { return shownWidth_; }
+    int shownHeight() const { return shownHeight_; }
+    // The window's pixel column, or row, that shows the scene's column, or row, through its
+    // middle.
+    int shownColumn(int sceneX) const { return shownPixel(sceneX, scene::width, shownWidth_); }
+    int shownRow(int sceneY) const { return shownPixel(sceneY, scene::height, shownHeight_); }
+
     Image image();
     std::optional<Span> square();
     std::optional<Span> bar();
@@ -76,6 +87,9 @@ public:
     std::string output() const { return target().output(process_); }
 
 private:
+    static int shownPixel(int scenePixel, int sceneSize, int shownSize);
+    std::optional<Span> spanInColumn(int sceneX);
+
     // The whole window now, kept as evidence: a sentence naming the file, for a failure message.
     std::string keepWindow();
 
@@ -86,6 +100,7 @@ private:
     std::optional<Span> firstSquare_;
     Clock::duration firstPaint_{};
     Clock::duration heldBackBeforeFirstLook_{};
+    int shownWidth_ = scene::width, shownHeight_ = scene::height;
 };
 
 // Where the window's client area shows as designed, on this screen, for this run's target.
