@@ -2,6 +2,7 @@
 // tiling it: the whole scene shows stretched over it, and the bar is dragged where it is drawn.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <numeric>
 
 #include "case_name.h"
@@ -46,7 +47,7 @@ TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
 
     const double sceneSpeed = 10.0 * (1.0 - static_cast<double>(toY) / program.shownHeight());
     const double shownSpeed = sceneSpeed * program.shownHeight() / scene::height;
-    const std::vector<Frame> frames = program.watchSquare(scaled(1s));
+    const std::vector<Frame> frames = program.watchSquare(scaled(2s));
     std::vector<int> singleTicks;
     for (const int step : fallSteps(frames)) {
         if (step < 1.5 * shownSpeed) {  // a step over two ticks, where a frame passed unseen, is not
@@ -66,3 +67,4 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
         SizeCase{"halfTheDesignSize", 320, 240}, SizeCase{"widerThanTall", 1000, 300},
         SizeCase{"tallerThanWide", 300, 700}),
     caseName);
+

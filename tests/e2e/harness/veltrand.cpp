@@ -80,26 +80,34 @@ void Veltrand::resize(int width, int height)
     screen_->resizeWindow(window_, width, height);
     shownWidth_ = width;
     shownHeight_ = height;
-    // Stretched, the bar's last row is the last whose middle lies above the scene's row 20.
-    const int barBottom = (2 * scene::barHeight * height + scene::height) / (2 * scene::height) - 1;
-    std::optional<Span> seen;
+    // Stretched, a shape shows in as many window rows as its scene rows take, give or take the
+    // one that its edges cut: the bar, or where it is partly out of sight, the square.
+    const auto stretchedRows = [height](const std::optional<Span>& span, int sceneRows) {
+        return span && span->bottom < height - 1
+            && std::abs((span->bottom - span->top + 1) * scene::height - sceneRows * height)
+            <= scene::height;
+    };
+    std::optional<Span> seenBar, seenSquare;
     const bool stretched = pollUntil(
         [&] {
             const WindowPlacement now = placementNow(display(), window_);
-            seen = bar();
-            return now.width == width && now.height == height && seen && seen->top == 0
-                && std::abs(seen->bottom - barBottom) <= 1;
+            seenBar = bar();
+            seenSquare = square();
+            return now.width == width && now.height == height
+                && (stretchedRows(seenBar, scene::barHeight)
+                    || stretchedRows(seenSquare, scene::squareSize));
         },
         scaled(waits::change));
     if (!stretched) {
         const WindowPlacement now = placementNow(display(), window_);
+        const auto rows = [](const std::optional<Span>& span) {
+            return span ? "rows " + std::to_string(span->top) + " to " + std::to_string(span->bottom)
+                        : std::string("nowhere");
+        };
         fail("the window did not show the scene stretched over " + std::to_string(width) + " by "
             + std::to_string(height) + " within " + inSeconds(scaled(waits::change)) + ": it is "
-            + std::to_string(now.width) + " by " + std::to_string(now.height) + ", the bar "
-            + (seen ? "in rows " + std::to_string(seen->top) + " to "
-                        + std::to_string(seen->bottom)
-                    : std::string("nowhere"))
-            + " " + keepWindow());
+            + std::to_string(now.width) + " by " + std::to_string(now.height) + ", the bar in "
+            + rows(seenBar) + ", the square in " + rows(seenSquare) + " " + keepWindow());
     }
 }
 
