@@ -10,17 +10,17 @@ namespace {
 // Where the window pixel (x, y) lies in the scene. The picture stretches the whole scene over the
 // window, whatever its size (the projection keeps the design size while the viewport follows the
 // window), so the pointer is mapped by the same ratio, in double so that at the design size every
-// pixel maps to itself exactly. A minimized window, or one that a platform reports with no width
-// or height, shows no scene to point at: false, and nothing mapped.
+// pixel maps to itself exactly. The size is the one the window had when the event came, as the
+// reshape callback last kept it: a query of the size now may already answer with a later one.
+// A minimized window, or one that a platform reports with no width or height, shows no scene to
+// point at: false, and nothing mapped.
 bool toScene(int x, int y, float& sceneX, float& sceneY)
 {
-    const int width = glutGet(GLUT_WINDOW_WIDTH);
-    const int height = glutGet(GLUT_WINDOW_HEIGHT);
-    if (width <= 0 || height <= 0) {
+    if (shownWidth <= 0 || shownHeight <= 0) {
         return false;
     }
-    sceneX = static_cast<float>(static_cast<double>(x) * windowWidth / width);
-    sceneY = static_cast<float>(static_cast<double>(y) * windowHeight / height);
+    sceneX = static_cast<float>(static_cast<double>(x) * windowWidth / shownWidth);
+    sceneY = static_cast<float>(static_cast<double>(y) * windowHeight / shownHeight);
     return true;
 }
 

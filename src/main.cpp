@@ -19,6 +19,7 @@ int main(int argc, char** argv)
     adaptToWindowSystem();
     setUpView();
     glutDisplayFunc(drawScene);
+    glutReshapeFunc(onReshape);
     glutMouseFunc(onMouseButton);
     glutMotionFunc(onMouseMotion);
     glutKeyboardFunc(onKey);

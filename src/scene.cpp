@@ -5,6 +5,8 @@
 
 int windowWidth = 640;
 int windowHeight = 480;
+int shownWidth = windowWidth;
+int shownHeight = windowHeight;
 
 float squareX = 200.0f;
 float squareY = 50.0f;
@@ -40,4 +42,11 @@ void drawScene()
     glColor3f(1.0f, 0.0f, 0.0f);
     glRectf(handleX, handleY, handleX + handleWidth, handleY + handleHeight);
     glutSwapBuffers();
+}
+
+void onReshape(int width, int height)
+{
+    shownWidth = width;
+    shownHeight = height;
+    glViewport(0, 0, width, height);
 }

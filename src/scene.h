@@ -5,6 +5,8 @@
 // Window
 extern int windowWidth;   // width at creation, right edge of the projection (px)
 extern int windowHeight;  // height at creation, bottom edge of the projection, fall wrap limit (px)
+extern int shownWidth;    // width now, as the toolkit last reported it (px)
+extern int shownHeight;   // height now, as the toolkit last reported it (px)
 
 // Falling square
 extern float squareX;     // left edge (px)
@@ -32,3 +34,8 @@ void setUpView();
 
 // Paints the whole picture from the scene state; the display callback.
 void drawScene();
+
+// Reshape callback: the viewport covers the whole window, as the toolkit's own default has it,
+// so the scene stretches over a window of any size; the size is kept, in the order of the
+// window's events, for mapping the pointer into the scene.
+void onReshape(int width, int height);

@@ -18,9 +18,6 @@ std::vector<std::string>& recordedCalls()
 
 namespace {
 
-int shownWidth = 640;
-int shownHeight = 480;
-
 std::string text(double value)
 {
     char digits[32];
@@ -42,7 +39,9 @@ std::string text(void (*callback)(int))
 }
 std::string text(void (*callback)(int, int))
 {
-    return callback == onMouseMotion ? "onMouseMotion" : "another motion function";
+    return callback == onMouseMotion ? "onMouseMotion"
+        : callback == onReshape      ? "onReshape"
+                                     : "another motion or reshape function";
 }
 std::string text(void (*callback)(int, int, int, int))
 {
@@ -100,6 +99,10 @@ void glClear(GLbitfield mask) { record("glClear", clearMaskName(mask)); }
 void glMatrixMode(GLenum mode) { record("glMatrixMode", matrixModeName(mode)); }
 void glColor3f(GLfloat red, GLfloat green, GLfloat blue) { record("glColor3f", red, green, blue); }
 void glRectf(GLfloat x1, GLfloat y1, GLfloat x2, GLfloat y2) { record("glRectf", x1, y1, x2, y2); }
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height)
+{
+    record("glViewport", x, y, width, height);
+}
 void gluOrtho2D(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top)
 {
     record("gluOrtho2D", left, right, bottom, top);
@@ -129,6 +132,7 @@ void adaptToWindowSystem() { record("adaptToWindowSystem"); }
 void glutDisplayFunc(void (*callback)()) { record("glutDisplayFunc", callback); }
 void glutMouseFunc(void (*callback)(int, int, int, int)) { record("glutMouseFunc", callback); }
 void glutMotionFunc(void (*callback)(int, int)) { record("glutMotionFunc", callback); }
+void glutReshapeFunc(void (*callback)(int, int)) { record("glutReshapeFunc", callback); }
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int))
 {
     record("glutKeyboardFunc", callback);
@@ -138,23 +142,6 @@ void glutTimerFunc(unsigned int time, void (*callback)(int), int value)
     record("glutTimerFunc", time, callback, value);
 }
 void glutPostRedisplay() { record("glutPostRedisplay"); }
-
-void setWindowSize(int width, int height)
-{
-    shownWidth = width;
-    shownHeight = height;
-}
-
-int glutGet(GLenum query)
-{
-    switch (query) {
-    case GLUT_WINDOW_WIDTH: return shownWidth;
-    case GLUT_WINDOW_HEIGHT: return shownHeight;
-    default:  // any other query is logged, so that a test of the calls sees it
-        record("glutGet", query);
-        return 0;
-    }
-}
 void glutSwapBuffers() { record("glutSwapBuffers"); }
 
 // The real loop never returns. Here it ends the start-up program's run by writing the log to

@@ -7,7 +7,3 @@
 #include <vector>
 
 std::vector<std::string>& recordedCalls();
-
-// The window's size as glutGet reports it, the design size until a test sets another. A query of
-// the size changes nothing, so it is not logged.
-void setWindowSize(int width, int height);

@@ -152,7 +152,8 @@ class WindowSize : public SceneTest, public ::testing::WithParamInterface<SizeCa
 TEST_P(WindowSize, TheBarIsGrabbedAndMovedWhereTheWindowShowsIt)
 {
     const SizeCase& size = GetParam();
-    setWindowSize(size.width, size.height);
+    onReshape(size.width, size.height);
+    recordedCalls().clear();
 
     onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, size.besideX, size.besideY);
     EXPECT_FALSE(dragging) << "a press past the drawn bar's edge";
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, WindowSize,
 TEST_F(WindowSize, WithNoWidthOrHeightThePointerChangesNothingButARelease)
 {
     for (const auto& [width, height] : {std::pair{0, 0}, std::pair{0, 480}, std::pair{640, 0}}) {
-        setWindowSize(width, height);
+        onReshape(width, height);
         SceneState expected = currentScene();
         onMouseButton(GLUT_LEFT_BUTTON, GLUT_DOWN, 550, 10);
         EXPECT_EQ(currentScene(), expected) << width << " by " << height << ", a press on the bar";

@@ -11,17 +11,17 @@ namespace {
 template <typename State>
 auto fields(State& s)
 {
-    return std::tie(s.windowWidth, s.windowHeight, s.squareX, s.squareY, s.squareSide, s.handleX,
-        s.handleY, s.handleWidth, s.handleHeight, s.squareRed, s.squareGreen, s.squareBlue,
-        s.maxSpeed, s.fallSpeed, s.dragging);
+    return std::tie(s.windowWidth, s.windowHeight, s.shownWidth, s.shownHeight, s.squareX,
+        s.squareY, s.squareSide, s.handleX, s.handleY, s.handleWidth, s.handleHeight, s.squareRed,
+        s.squareGreen, s.squareBlue, s.maxSpeed, s.fallSpeed, s.dragging);
 }
 
 // The program's own variables, in the order of SceneState's fields.
 auto liveScene()
 {
-    return std::tie(::windowWidth, ::windowHeight, ::squareX, ::squareY, ::squareSide, ::handleX,
-        ::handleY, ::handleWidth, ::handleHeight, ::squareRed, ::squareGreen, ::squareBlue,
-        ::maxSpeed, ::fallSpeed, ::dragging);
+    return std::tie(::windowWidth, ::windowHeight, ::shownWidth, ::shownHeight, ::squareX,
+        ::squareY, ::squareSide, ::handleX, ::handleY, ::handleWidth, ::handleHeight, ::squareRed,
+        ::squareGreen, ::squareBlue, ::maxSpeed, ::fallSpeed, ::dragging);
 }
 
 // Taken at the first test's set-up: main has started by then, so every static initialiser has run.
@@ -40,8 +40,9 @@ bool SceneState::operator==(const SceneState& other) const
 
 std::ostream& operator<<(std::ostream& out, const SceneState& s)
 {
-    return out << "window " << s.windowWidth << "x" << s.windowHeight << ", square (" << s.squareX
-               << ", " << s.squareY << ") side " << s.squareSide << ", bar (" << s.handleX << ", "
+    return out << "window " << s.windowWidth << "x" << s.windowHeight << " shown at "
+               << s.shownWidth << "x" << s.shownHeight << ", square (" << s.squareX << ", "
+               << s.squareY << ") side " << s.squareSide << ", bar (" << s.handleX << ", "
                << s.handleY << ") " << s.handleWidth << "x" << s.handleHeight << ", colour ("
                << s.squareRed << ", " << s.squareGreen << ", " << s.squareBlue << "), speed "
                << s.fallSpeed << " of " << s.maxSpeed << (s.dragging ? ", dragging" : "");
@@ -58,5 +59,4 @@ void SceneTest::SetUp()
 {
     liveScene() = fields(initialScene());
     recordedCalls().clear();
-    setWindowSize(640, 480);
 }

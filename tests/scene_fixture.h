@@ -9,7 +9,7 @@
 #include <ostream>
 
 struct SceneState {
-    int windowWidth, windowHeight;
+    int windowWidth, windowHeight, shownWidth, shownHeight;
     float squareX, squareY, squareSide;
     float handleX, handleY, handleWidth, handleHeight;
     float squareRed, squareGreen, squareBlue;

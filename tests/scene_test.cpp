@@ -20,10 +20,21 @@ static_assert(std::is_same_v<decltype(dragging), bool>);
 
 TEST_F(Scene, StartsYellowAtTheTopWithTheBarAtFullSpeed)
 {
-    const SceneState expected{640, 480, 200.0f, 50.0f, 100.0f, 500.0f, 0.0f, 100.0f, 20.0f, 1.0f,
-        1.0f, 0.0f, 10.0f, 10.0f, false};
+    const SceneState expected{640, 480, 640, 480, 200.0f, 50.0f, 100.0f, 500.0f, 0.0f, 100.0f,
+        20.0f, 1.0f, 1.0f, 0.0f, 10.0f, 10.0f, false};
     EXPECT_EQ(currentScene(), expected);
     EXPECT_EQ(fallSpeed, maxSpeed);
+}
+
+// The projection keeps the design size; the viewport follows the window, so the scene stretches.
+TEST_F(Scene, AReshapeStretchesTheSceneOverTheWindowAndKeepsItsSize)
+{
+    SceneState expected = currentScene();
+    expected.shownWidth = 1024;
+    expected.shownHeight = 731;
+    onReshape(1024, 731);
+    EXPECT_EQ(currentScene(), expected);
+    EXPECT_EQ(recordedCalls(), Calls{"glViewport(0, 0, 1024, 731)"});
 }
 
 TEST_F(Scene, SetUpViewMakesABlueBackgroundAndAProjectionWithYDownward)

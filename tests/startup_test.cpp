@@ -86,6 +86,7 @@ TEST(Startup, OpensTheWindowSetsUpTheViewWiresTheCallbacksAndEntersTheLoop)
             "gluOrtho2D(0, 640, 480, 0)",
             "glMatrixMode(GL_MODELVIEW)",
             "glutDisplayFunc(drawScene)",
+            "glutReshapeFunc(onReshape)",
             "glutMouseFunc(onMouseButton)",
             "glutMotionFunc(onMouseMotion)",
             "glutKeyboardFunc(onKey)",

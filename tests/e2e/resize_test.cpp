@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <numeric>
+#include <thread>
+#include <utility>
 
 #include "case_name.h"
 #include "harness/veltrand.h"
@@ -37,20 +39,15 @@ TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
     program.moveTo(grabX, program.shownRow(scene::barHeight / 2));
     program.press(1);
     program.moveTo(grabX, toY);
-    std::optional<Span> bar;
-    const bool moved = pollUntil(
-        [&] { return (bar = program.bar()) && std::abs(bar->top - toY) <= 1; },
-        scaled(waits::change));
-    ASSERT_TRUE(moved) << "the bar's drawn top edge did not come to the pointer at row " << toY
-                       << ": it shows "
-                       << (bar ? "from row " + std::to_string(bar->top) : std::string("nowhere"));
+    program.waitForBarRowAt(toY);
 
     const double sceneSpeed = 10.0 * (1.0 - static_cast<double>(toY) / program.shownHeight());
     const double shownSpeed = sceneSpeed * program.shownHeight() / scene::height;
     const std::vector<Frame> frames = program.watchSquare(scaled(2s));
     std::vector<int> singleTicks;
     for (const int step : fallSteps(frames)) {
-        if (step < 1.5 * shownSpeed) {  // a step over two ticks, where a frame passed unseen, is not
+        // A step over two ticks, where a frame passed unseen, is not.
+        if (step < 1.5 * shownSpeed) {
             singleTicks.push_back(step);
         }
     }
@@ -68,3 +65,36 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
         SizeCase{"tallerThanWide", 300, 700}),
     caseName);
 
+// Resized every few milliseconds while the bar is dragged, the window loses neither the drag nor
+// a motion: once the sizes stop changing, the last motion leaves the bar's drawn top edge under
+// the pointer, and a release ends the drag there.
+TEST(Resizing, AStormOfSizesDuringADragLosesNothing)
+{
+    if (target().isWindowsBuild()) {
+        // A person cannot resize a Windows window while a button is held in it. Under Wine, a
+        // drag outlasts one size given to its X window from outside, but not a storm of them.
+        GTEST_SKIP() << "no resize from outside during a drag on Windows";
+    }
+    Veltrand program;
+    program.moveTo(scene::barColumn, scene::barHeight / 2);
+    program.press(1);
+    const std::pair<int, int> sizes[] = {{800, 600}, {400, 300}, {1000, 700}, {640, 480}};
+    for (int step = 0; step < 200; ++step) {
+        const auto [width, height] = sizes[step % 4];
+        program.screen().resizeWindow(program.window(), width, height, false);
+        if (step % 10 == 0) {  // within the window at every size
+            program.moveTo(300, 100 + step / 4);
+        }
+        std::this_thread::sleep_for(3ms);
+    }
+    program.resize(800, 600, false);
+    const int toY = 450;
+    program.moveTo(program.shownColumn(scene::barColumn), toY);
+    program.waitForBarRowAt(toY);
+    program.release(1);
+    program.moveTo(program.shownColumn(scene::barColumn), 100);
+    std::this_thread::sleep_for(scaled(300ms));
+    const std::optional<Span> bar = program.bar();
+    EXPECT_TRUE(bar && std::abs(bar->top - toY) <= 1) << "the bar moved after the release";
+    EXPECT_EQ(program.output(), "");
+}

@@ -61,8 +61,9 @@ TEST(Window, OpensNamedPlacedAndPaintedAsDesignedAndClosesWithStatusZero)
     // tests from a CPU.
     const double tickSeconds = 0.030;
     const int ticksLate = static_cast<int>(std::ceil(timeScale()))
-        + static_cast<int>(std::ceil(
-            std::chrono::duration<double>(program.heldBackBeforeFirstLook()).count() / tickSeconds));
+        + static_cast<int>(
+            std::ceil(std::chrono::duration<double>(program.heldBackBeforeFirstLook()).count()
+                / tickSeconds));
     EXPECT_TRUE(first->top >= scene::squareFirstTop
         && first->top <= scene::squareFirstTop + 10 * ticksLate && first->top % 10 == 0)
         << "the first frame's square top is " << first->top << ", after "

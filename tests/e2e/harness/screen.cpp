@@ -185,10 +185,15 @@ std::string VirtualScreen::pointerNow(Window window) const
         + (buttons.empty() ? "no button" : "button " + buttons) + " held";
 }
 
-void VirtualScreen::resizeWindow(Window window, int width, int height)
+void VirtualScreen::resizeWindow(Window window, int width, int height, bool toCorner)
 {
-    XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned int>(width),
-        static_cast<unsigned int>(height));
+    const auto w = static_cast<unsigned int>(width);
+    const auto h = static_cast<unsigned int>(height);
+    if (toCorner) {
+        XMoveResizeWindow(display_, window, 0, 0, w, h);
+    } else {
+        XResizeWindow(display_, window, w, h);
+    }
     XFlush(display_);
 }
 

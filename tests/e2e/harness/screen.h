@@ -42,9 +42,10 @@ public:
     // Closes the window as a person would; with no window manager, what one sends when they
     // click its close button, WM_DELETE_WINDOW.
     virtual void closeWindow(Window window) { sendDeleteWindow(display_, window); }
-    // Gives the window that size at the screen's top left corner, as a window manager does that
-    // maximizes or tiles it; with none, the window is moved and resized directly.
-    virtual void resizeWindow(Window window, int width, int height);
+    // Gives the window that size, at the screen's top left corner as a window manager does that
+    // maximizes or tiles it, or where it is, as a person's drag of its edge does; with no window
+    // manager, directly.
+    virtual void resizeWindow(Window window, int width, int height, bool toCorner);
     // Where a window placed at `asked` shows its client area: inside a frame, on a desktop.
     virtual WindowPlacement framed(WindowPlacement asked) const { return asked; }
     // Where the window shows, once the screen has placed it.

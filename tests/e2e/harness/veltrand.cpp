@@ -75,9 +75,9 @@ std::optional<Span> Veltrand::square() { return spanInColumn(scene::squareColumn
 
 std::optional<Span> Veltrand::bar() { return spanInColumn(scene::barColumn); }
 
-void Veltrand::resize(int width, int height)
+void Veltrand::resize(int width, int height, bool toCorner)
 {
-    screen_->resizeWindow(window_, width, height);
+    screen_->resizeWindow(window_, width, height, toCorner);
     shownWidth_ = width;
     shownHeight_ = height;
     // Stretched, a shape shows in as many window rows as its scene rows take, give or take the
@@ -87,13 +87,19 @@ void Veltrand::resize(int width, int height)
             && std::abs((span->bottom - span->top + 1) * scene::height - sceneRows * height)
             <= scene::height;
     };
+    // A desktop may still pass on sizes asked for earlier: the size must have stayed put a while.
     std::optional<Span> seenBar, seenSquare;
+    auto sizedSince = Clock::now();
     const bool stretched = pollUntil(
         [&] {
             const WindowPlacement now = placementNow(display(), window_);
+            if (now.width != width || now.height != height) {
+                sizedSince = Clock::now();
+                return false;
+            }
             seenBar = bar();
             seenSquare = square();
-            return now.width == width && now.height == height
+            return Clock::now() - sizedSince > 300ms
                 && (stretchedRows(seenBar, scene::barHeight)
                     || stretchedRows(seenSquare, scene::squareSize));
         },
@@ -101,8 +107,9 @@ void Veltrand::resize(int width, int height)
     if (!stretched) {
         const WindowPlacement now = placementNow(display(), window_);
         const auto rows = [](const std::optional<Span>& span) {
-            return span ? "rows " + std::to_string(span->top) + " to " + std::to_string(span->bottom)
-                        : std::string("nowhere");
+            return span
+                ? "rows " + std::to_string(span->top) + " to " + std::to_string(span->bottom)
+                : std::string("nowhere");
         };
         fail("the window did not show the scene stretched over " + std::to_string(width) + " by "
             + std::to_string(height) + " within " + inSeconds(scaled(waits::change)) + ": it is "
@@ -151,6 +158,20 @@ void Veltrand::waitForBarAt(int top, Clock::duration within)
             message << "nowhere";
         }
         fail(message.str() + " " + keepWindow());
+    }
+}
+
+void Veltrand::waitForBarRowAt(int row)
+{
+    std::optional<Span> seen;
+    if (!pollUntil([&] { return (seen = bar()) && std::abs(seen->top - row) <= 1; },
+            scaled(waits::change))) {
+        const WindowPlacement now = placementNow(display(), window_);
+        fail("the bar's drawn top edge did not come to row " + std::to_string(row) + " within "
+            + inSeconds(scaled(waits::change)) + ": it shows "
+            + (seen ? "from row " + std::to_string(seen->top) : std::string("nowhere"))
+            + ", in a window of " + std::to_string(now.width) + " by " + std::to_string(now.height)
+            + " " + keepWindow());
     }
 }
 

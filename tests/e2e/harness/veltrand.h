@@ -48,10 +48,11 @@ public:
     void typeKey(unsigned long keysym, bool shifted = false) { screen_->typeKey(keysym, shifted); }
     void activate() { screen_->activate(window_); }
 
-    // Asks for the window at that size, as a window manager does that maximizes or tiles it, and
-    // waits until the window has it and shows the scene stretched over it. From then on the
-    // readings below are in the window's pixels, along the columns that show the scene's.
-    void resize(int width, int height);
+    // Asks for the window at that size, at the screen's corner or where it is (see
+    // VirtualScreen::resizeWindow), and waits until the window has it and shows the scene
+    // stretched over it. From then on the readings below are in the window's pixels, along the
+    // columns that show the scene's.
+    void resize(int width, int height, bool toCorner = true);
     int shownWidth() const { return shownWidth_; }
     int shownHeight() const { return shownHeight_; }
     // The window's pixel column, or row, that shows the scene's column, or row, through its
@@ -66,6 +67,9 @@ public:
     // Waits until the bar's top edge is at that height; at 480 or more, until no bar shows. The
     // wait is of the given length, scaled.
     void waitForBarAt(int top, Clock::duration within = waits::change);
+    // Waits until the bar's drawn top edge shows at that row of the window, give or take the one
+    // that stretching it rounds off.
+    void waitForBarRowAt(int row);
     // Waits until the square shows in that colour.
     void waitForSquareColour(Rgb colour);
 
