@@ -61,9 +61,9 @@ expect_calls() {
     [ "$seen" = "$wanted" ] || problems+=("veltrand.exe calls [$seen] from $dll_pattern, expected [$wanted]")
 }
 expect_calls freeglut __glutInitWithExit __glutCreateWindowWithExit glutInitDisplayMode \
-    glutInitWindowPosition glutInitWindowSize glutDisplayFunc glutMouseFunc glutMotionFunc \
-    glutKeyboardFunc glutTimerFunc glutMainLoop glutPostRedisplay glutSwapBuffers
-expect_calls '^opengl32' glClear glClearColor glColor3f glMatrixMode glRectf
+    glutInitWindowPosition glutInitWindowSize glutDisplayFunc glutReshapeFunc glutMouseFunc \
+    glutMotionFunc glutKeyboardFunc glutTimerFunc glutMainLoop glutPostRedisplay glutSwapBuffers
+expect_calls '^opengl32' glClear glClearColor glColor3f glMatrixMode glRectf glViewport
 expect_calls '^glu32' gluOrtho2D
 
 # What each PE file of the zip imports: from the system, or from a DLL of the zip that exports it.
