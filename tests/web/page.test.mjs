@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  barAt, barColumn, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, openPage, press, recorded, red, release, same,
-  scene, screenshot, span, speedOver, squareColumn, startServer, testPages, waitForPicture, width, yellow,
+  barAt, barColumn, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, onPage, openPage, press, recorded, red, release,
+  same, scene, screenshot, span, speedOver, squareColumn, startServer, testPages, waitForFrame, waitForPicture, width, yellow,
 } from './harness.mjs';
 
 const { freshPage, browser, server } = testPages();
@@ -127,6 +127,23 @@ describe('the slider', () => {
       assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
     });
   }
+
+  // A narrow browser window shows the canvas smaller than its 640 by 480 pixels: the bar is
+  // dragged where it is drawn, and the program sees canvas pixels, as at the natural size.
+  test('on a canvas shown at 360 px wide, a drag on the bar where it is drawn moves it under the pointer', async () => {
+    const view = await freshPage({ viewport: { width: 360, height: 800 } });
+    assert.ok(Math.abs(view.box.width - 360) <= 1, `the canvas shows ${view.box.width} px wide`);
+    const grab = onPage(view, barColumn, 10);
+    const to = onPage(view, barColumn, 240);
+    await view.page.mouse.move(grab.x, grab.y);
+    await press(view);
+    await view.page.mouse.move(to.x, to.y, { steps: 8 });
+    await release(view);
+    const frame = await waitForFrame(view, (seen) => Math.abs(seen.bar.top - 240) <= 2 || `the bar's top at ${seen.bar.top}`, 'the bar at 240');
+    const measured = await speedOver(view, 1000);
+    const expected = ((height - frame.bar.top) * 10) / height;
+    assert.ok(Math.abs(measured - expected) <= 0.1, `the square falls ${measured} px a tick, not ${expected}`);
+  });
 
   // WebDriver BiDi, which drives Firefox, moves the pointer only within the page's viewport.
   const outsideThePage = browserName === 'firefox' && 'Firefox is driven only within the page';
