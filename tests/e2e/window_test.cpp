@@ -134,7 +134,8 @@ TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
 // options asked for, or ends at once with the toolkit's message and a non-zero status. On
 // Windows a command line holds at most 32767 characters: a longer one never starts the program,
 // and the system (here Wine) ends the attempt with a non-zero status and no message.
-enum class Outcome : std::uint8_t { runs, refused, notStarted, x11Only };
+// startsIconic: runs, with its window iconified first where the desktop iconifies windows.
+enum class Outcome : std::uint8_t { runs, startsIconic, refused, notStarted, x11Only };
 
 struct CommandLineCase {
     const char* what;
@@ -156,9 +157,14 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
     const std::unique_ptr<VirtualScreen> screen = makeScreen();
     Process program(target().command(line.arguments), environmentWithDisplay(screen->name()));
 
+    if (outcome == Outcome::startsIconic && screen->iconifies()) {
+        const Window icon = waitForIconicWindowOrEnd(screen->display(), program);
+        ASSERT_NE(icon, 0u) << "ended: " << program.output();
+        screen->restore(icon);
+    }
     const Window window = waitForWindowOrEnd(screen->display(), program);
 
-    if (outcome == Outcome::runs) {
+    if (outcome == Outcome::runs || outcome == Outcome::startsIconic) {
         ASSERT_NE(window, 0u) << "ended: " << program.output();
         expectPlacedAsDesigned(*screen, window);
         expectClosesCleanly(*screen, window, program);
@@ -196,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine,
             Outcome::runs, ""},
         CommandLineCase{"gldebug", {"-gldebug"}, Outcome::runs, Outcome::runs, ""},
         CommandLineCase{"sync", {"-sync"}, Outcome::runs, Outcome::x11Only, ""},
-        CommandLineCase{"iconic", {"-iconic"}, Outcome::runs, Outcome::x11Only,
-            ""},  // no window manager to iconify it
+        CommandLineCase{"iconic", {"-iconic"}, Outcome::startsIconic, Outcome::x11Only, ""},
         CommandLineCase{"direct", {"-direct"}, Outcome::runs, Outcome::x11Only, ""},
         CommandLineCase{"geometryWithoutValue", {"-geometry"}, Outcome::refused, Outcome::refused,
             "-geometry parameter must be followed"},

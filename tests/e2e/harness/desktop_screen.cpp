@@ -13,10 +13,8 @@
 #include <thread>
 
 #include "failure.h"
-#include "pictures.h"
+#include "framed_screen.h"
 #include "process_stats.h"
-#include "scene.h"
-#include "screen.h"
 #include "xvfb.h"
 
 namespace {
@@ -24,10 +22,9 @@ namespace {
 constexpr int desktopWidth = 1024;
 constexpr int desktopHeight = 768;
 constexpr char outerSize[] = "1280x1024x24";  // the desktop with room around it
-// Where the frame's title bar and close button are, in the client area's coordinates, and how
-// far in the frame puts the client area.
+// Where Weston's frame puts the title bar, the close button and the client area.
 constexpr int titleBarY = -14;
-constexpr int closeButtonX = scene::width - 14;
+constexpr int closeButtonFromRight = 14;
 constexpr int frameLeft = 6;
 constexpr int frameTop = 27;
 // Where the client area lies in the frame's own window, shadow and all: where it shows while the
@@ -35,7 +32,7 @@ constexpr int frameTop = 27;
 constexpr int frameOffsetX = 38;
 constexpr int frameOffsetY = 59;
 
-class DesktopScreen : public VirtualScreen {
+class DesktopScreen : public FramedScreen {
 public:
     DesktopScreen();
     ~DesktopScreen() override { disconnect(); }
@@ -45,20 +42,20 @@ public:
     pid_t serverPid() const override { return xwayland_; }
     // Only Xwayland stands between the program and its picture, which the tests read there.
     double serverWaitingSeconds() const override { return waitingSeconds(xwayland_); }
-    void activate(Window window) override;
-    void closeWindow(Window window) override;
-    WindowPlacement framed(WindowPlacement asked) const override
-    {
-        return {asked.x + frameLeft, asked.y + frameTop, asked.width, asked.height};
-    }
-    WindowPlacement placementOf(Window window) override;
 
 private:
     // Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
     // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
     bool confirmsSteps() const override { return true; }
-    void click(Window window, int x, int y);  // with the left button
-    bool windowIsGone(Window window);
+    // Weston maps a new window's frame at the screen's origin first and places it after.
+    bool placed(Window, const WindowPlacement& now) override
+    {
+        return now.x != frameOffsetX || now.y != frameOffsetY;
+    }
+    Image desktopPicture() override
+    {
+        return readImage(input(), output_, 0, 0, desktopWidth, desktopHeight);
+    }
     Window compositorOutput(Display* outer);
     pid_t findXwayland() const;
 
@@ -71,6 +68,7 @@ private:
 };
 
 DesktopScreen::DesktopScreen()
+    : FramedScreen({titleBarY, closeButtonFromRight, frameLeft, frameTop})
 {
     const std::string outer = startXvfb(server_, outerSize);
     runtime_.emplace("veltrand-desktop");
@@ -172,95 +170,6 @@ pid_t DesktopScreen::findXwayland() const
         fail("no Xwayland runs for the compositor");
     }
     return found;
-}
-
-void DesktopScreen::click(Window window, int x, int y)
-{
-    pointTo(window, x, y);
-    // On the frame the pointer need not show: click all the same.
-    pollUntil([&] { return pointerShowsAt(window, x, y); }, 1s);
-    setButton(1, true);
-    setButton(1, false);
-}
-
-// Weston 14 passes a new window's pointer buttons on only once a click has activated it (Weston
-// 10 passed them on at once), and a click too soon after the window showed may go nowhere: click
-// the title bar until the desktop has given the window the focus.
-void DesktopScreen::activate(Window window)
-{
-    const auto focused = [this, window] {
-        Window focus = 0;
-        int revertTo = 0;
-        XGetInputFocus(display(), &focus, &revertTo);
-        return focus == window;
-    };
-    // A second click soon after the first would be a double click, which maximises the window.
-    const bool active = focused()
-        || pollUntil(
-            [&] {
-                click(window, scene::width / 2, titleBarY);
-                return pollUntil(focused, 500ms);
-            },
-            scaled(waits::ending));
-    if (!active) {
-        fail("the desktop did not give the window the focus within "
-            + inSeconds(scaled(waits::ending)));
-    }
-}
-
-// Gone when the program's server no longer knows it: a search of the window tree by name can
-// miss a window for a moment while the desktop changes the frames around it.
-bool DesktopScreen::windowIsGone(Window window)
-{
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display(), window, &attributes) == 0;
-}
-
-void DesktopScreen::closeWindow(Window window)
-{
-    activate(window);
-    // Past the double-click time, so that the click on the close button is a click of its own.
-    std::this_thread::sleep_for(300ms);
-    // Weston 14 loses track of a pointer that moves along the frame from where it last clicked,
-    // and takes no click on the close button then: the pointer comes to the button from inside
-    // the window, as a hand mostly does. A click that goes all the same is tried again, until the
-    // window has gone; a window that stays fails the test with a picture of the desktop.
-    const bool closed = pollUntil(
-        [&] {
-            pointTo(window, closeButtonX, 10);
-            click(window, closeButtonX, titleBarY);
-            return pollUntil([&] { return windowIsGone(window); }, 1s);
-        },
-        scaled(waits::ending));
-    if (!closed) {
-        fail("the desktop did not close the window within " + inSeconds(scaled(waits::ending))
-            + " of clicks on its close button: " + pointerNow(window) + " "
-            + keepEvidence(
-                readImage(input(), output_, 0, 0, desktopWidth, desktopHeight), "desktop"));
-    }
-}
-
-// Weston maps a new window's frame at the screen's origin first and places it after, which a busy
-// machine may put off for seconds: as part of the window's start, wait until the frame has left
-// the origin and then stayed in one place for a while.
-WindowPlacement DesktopScreen::placementOf(Window window)
-{
-    const auto unplaced = [](const WindowPlacement& placement) {
-        return placement.x == frameOffsetX && placement.y == frameOffsetY;
-    };
-    WindowPlacement last = placementNow(display(), window);
-    auto stillSince = Clock::now();
-    pollUntil(
-        [&] {
-            const WindowPlacement now = placementNow(display(), window);
-            if (now.x != last.x || now.y != last.y) {
-                last = now;
-                stillSince = Clock::now();
-            }
-            return !unplaced(last) && Clock::now() - stillSince > 300ms;
-        },
-        scaled(waits::startup));
-    return last;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@ using TargetMaker = std::function<std::unique_ptr<Target>(const std::string&)>;
 const std::map<std::string, ScreenMaker> screens{
     {"bare", makeBareScreen},
     {"desktop", makeDesktopScreen},
+    {"xfce", makeXfceScreen},
     {"shared", makeSharedScreen},
 };
 

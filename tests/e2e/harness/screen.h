@@ -1,6 +1,6 @@
 // The X screen the program runs on, and real input to it through XTest. Which screen a run uses
 // is the run mode's choice (run_mode.h); each kind lives in a file of its own: bare_screen.cpp,
-// desktop_screen.cpp, shared_screen.cpp.
+// desktop_screen.cpp, shared_screen.cpp, xfce_screen.cpp; the desktops share framed_screen.h.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -39,6 +39,10 @@ public:
     // Gives the window the keyboard and the pointer's buttons, as a person does: nothing where
     // the keys go to the window under the pointer.
     virtual void activate(Window) {}
+    // Whether the screen's window manager starts a window iconified when it asks to be, and
+    // restores an iconified window as a person does from a list of windows.
+    virtual bool iconifies() const { return false; }
+    virtual void restore(Window) {}
     // Closes the window as a person would; with no window manager, what one sends when they
     // click its close button, WM_DELETE_WINDOW.
     virtual void closeWindow(Window window) { sendDeleteWindow(display_, window); }
@@ -100,3 +104,4 @@ std::unique_ptr<VirtualScreen> makeScreen();
 std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
+std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);

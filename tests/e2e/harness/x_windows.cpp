@@ -1,6 +1,8 @@
 // Finding, placing and closing X windows.
 #include "x_windows.h"
 
+#include <X11/Xutil.h>
+
 #include "failure.h"
 #include "process.h"
 
@@ -85,6 +87,48 @@ Window waitForWindowOrEnd(Display* display, Process& program)
         scaled(waits::startup));
     if (!settled) {
         fail("the program neither showed a mapped window named \"Veltrand\" nor ended within "
+            + inSeconds(scaled(waits::startup)));
+    }
+    return window;
+}
+
+namespace {
+
+bool isIconic(Display* display, Window window)
+{
+    const Atom state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const bool read = XGetWindowProperty(display, window, state, 0, 1, False, state, &type, &format,
+                          &count, &after, &value)
+            == Success
+        && format == 32 && count == 1;
+    const bool iconic = read && *reinterpret_cast<const long*>(value) == IconicState;
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return iconic;
+}
+
+}  // namespace
+
+Window waitForIconicWindowOrEnd(Display* display, Process& program)
+{
+    Window window = 0;
+    const bool settled = pollUntil(
+        [&] {
+            if (!program.running()) {
+                window = 0;
+                return true;
+            }
+            window = findWindow(display, "Veltrand");
+            return window != 0 && isIconic(display, window);
+        },
+        scaled(waits::startup));
+    if (!settled) {
+        fail("the program neither showed an iconified window named \"Veltrand\" nor ended within "
             + inSeconds(scaled(waits::startup)));
     }
     return window;

@@ -22,6 +22,10 @@ std::string windowName(Display* display, Window window);
 // happens within waits::startup, scaled.
 Window waitForWindowOrEnd(Display* display, Process& program);
 
+// The program's window once a window manager has iconified it (WM_STATE says so); 0 if the
+// program ends first. Fails if neither happens within waits::startup, scaled.
+Window waitForIconicWindowOrEnd(Display* display, Process& program);
+
 // Where the window is on the screen, and its size, now.
 struct WindowPlacement {
     int x, y, width, height;

@@ -1,0 +1,93 @@
+// A desktop's frame, clicked as a person clicks it: on the title bar to activate the window, on
+// the close button to close it.
+#include "framed_screen.h"
+
+#include <thread>
+
+#include "failure.h"
+#include "waits.h"
+
+void FramedScreen::click(Window window, int x, int y)
+{
+    pointTo(window, x, y);
+    // On the frame the pointer need not show: click all the same.
+    pollUntil([&] { return pointerShowsAt(window, x, y); }, 1s);
+    setButton(1, true);
+    setButton(1, false);
+}
+
+// A desktop may pass a new window's pointer buttons on only once a click has activated it (Weston
+// 14 does, Weston 10 passed them on at once), and a click too soon after the window showed may go
+// nowhere: click the title bar until the desktop has given the window the focus.
+void FramedScreen::activate(Window window)
+{
+    const auto focused = [this, window] {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display(), &focus, &revertTo);
+        return focus == window;
+    };
+    // A second click soon after the first would be a double click, which maximises the window.
+    const bool active = focused()
+        || pollUntil(
+            [&] {
+                click(window, placementNow(display(), window).width / 2, frame_.titleBarY);
+                return pollUntil(focused, 500ms);
+            },
+            scaled(waits::ending));
+    if (!active) {
+        fail("the desktop did not give the window the focus within "
+            + inSeconds(scaled(waits::ending)));
+    }
+}
+
+// Gone when the program's server no longer knows it: a search of the window tree by name can
+// miss a window for a moment while the desktop changes the frames around it.
+bool FramedScreen::windowIsGone(Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display(), window, &attributes) == 0;
+}
+
+void FramedScreen::closeWindow(Window window)
+{
+    activate(window);
+    // Past the double-click time, so that the click on the close button is a click of its own.
+    std::this_thread::sleep_for(300ms);
+    // Weston 14 loses track of a pointer that moves along the frame from where it last clicked,
+    // and takes no click on the close button then: the pointer comes to the button from inside
+    // the window, as a hand mostly does. A click that goes all the same is tried again, until the
+    // window has gone; a window that stays fails the test with a picture of the desktop.
+    const int closeButtonX = placementNow(display(), window).width - frame_.closeButtonFromRight;
+    const bool closed = pollUntil(
+        [&] {
+            pointTo(window, closeButtonX, 10);
+            click(window, closeButtonX, frame_.titleBarY);
+            return pollUntil([&] { return windowIsGone(window); }, 1s);
+        },
+        scaled(waits::ending));
+    if (!closed) {
+        fail("the desktop did not close the window within " + inSeconds(scaled(waits::ending))
+            + " of clicks on its close button: " + pointerNow(window) + " "
+            + keepEvidence(desktopPicture(), "desktop"));
+    }
+}
+
+// A desktop may map a new window before it places it, which a busy machine may put off for
+// seconds.
+WindowPlacement FramedScreen::placementOf(Window window)
+{
+    WindowPlacement last = placementNow(display(), window);
+    auto stillSince = Clock::now();
+    pollUntil(
+        [&] {
+            const WindowPlacement now = placementNow(display(), window);
+            if (now.x != last.x || now.y != last.y) {
+                last = now;
+                stillSince = Clock::now();
+            }
+            return placed(window, last) && Clock::now() - stillSince > 300ms;
+        },
+        scaled(waits::startup));
+    return last;
+}

@@ -1,0 +1,41 @@
+// What every desktop of the tests' own has in common: it frames a window, and a person gives
+// the window the keyboard by clicking its title bar and closes it by clicking its close button.
+// Each desktop is a file of its own that says where its frame puts these, how it shows that a
+// new window is placed, and what a picture of the whole desktop is.
+#pragma once
+
+#include "pictures.h"
+#include "screen.h"
+
+class FramedScreen : public VirtualScreen {
+public:
+    void activate(Window window) override;
+    void closeWindow(Window window) override;
+    WindowPlacement framed(WindowPlacement asked) const override
+    {
+        return {asked.x + frame_.left, asked.y + frame_.top, asked.width, asked.height};
+    }
+    // Waits, as part of the window's start, until the desktop has placed it and it has stayed in
+    // one place for a while.
+    WindowPlacement placementOf(Window window) override;
+
+protected:
+    // Where the title bar and the close button are, in the client area's coordinates (the close
+    // button from the client area's right edge), and how far in the frame puts the client area.
+    struct Frame {
+        int titleBarY, closeButtonFromRight;
+        int left, top;
+    };
+    explicit FramedScreen(Frame frame) : frame_(frame) {}
+
+    // Whether the desktop has placed the window that shows there.
+    virtual bool placed(Window window, const WindowPlacement& now) = 0;
+    // The whole desktop as it shows, for a failure's evidence.
+    virtual Image desktopPicture() = 0;
+
+private:
+    void click(Window window, int x, int y);  // with the left button
+    bool windowIsGone(Window window);
+
+    Frame frame_;
+};
