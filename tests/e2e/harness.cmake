@@ -4,6 +4,7 @@
 find_package(X11 REQUIRED)
 find_package(PNG REQUIRED)
 find_program(XVFB_PROGRAM Xvfb REQUIRED)
+find_program(SETXKBMAP_PROGRAM setxkbmap REQUIRED)  # x11-xkb-utils, which the X server needs too
 
 # The scene as the tests expect it, from the file the web tests read too.
 set(scene_file ${CMAKE_CURRENT_LIST_DIR}/../scene.json)
@@ -31,6 +32,7 @@ target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_
 target_link_libraries(e2e_harness PUBLIC X11::X11 X11::Xtst PRIVATE PNG::PNG veltrand_warnings)
 target_compile_definitions(e2e_harness PRIVATE
   XVFB_PROGRAM="${XVFB_PROGRAM}"
+  SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
   # The tests find these; the picture tool needs none.
   WESTON_PROGRAM="${WESTON_PROGRAM}"
   XFWM4_PROGRAM="${XFWM4_PROGRAM}"

@@ -20,6 +20,7 @@ public:
         return server_ ? server_->pid() : VirtualScreen::serverPid();
     }
     double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
+    bool takesKeyboardLayouts() const override { return true; }
 
 private:
     std::optional<Process> server_;

@@ -3,9 +3,13 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <sys/wait.h>
+
+#include <optional>
 
 #include "failure.h"
 #include "pictures.h"
+#include "process.h"
 #include "waits.h"
 
 VirtualScreen::~VirtualScreen() { disconnect(); }
@@ -195,6 +199,19 @@ void VirtualScreen::resizeWindow(Window window, int width, int height, bool toCo
         XResizeWindow(display_, window, w, h);
     }
     XFlush(display_);
+}
+
+void VirtualScreen::setKeyboardLayout(const std::string& layout)
+{
+    if (!takesKeyboardLayouts()) {
+        fail("this screen takes no keyboard layout of the tests' own");
+    }
+    Process setter(
+        {SETXKBMAP_PROGRAM, "-display", name_, "-layout", layout}, environmentWithDisplay(name_));
+    const std::optional<int> status = setter.waitForExit(scaled(waits::ending));
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        fail("setxkbmap did not set the keyboard layout \"" + layout + "\": " + setter.output());
+    }
 }
 
 void VirtualScreen::typeKey(unsigned long keysym, bool shifted)

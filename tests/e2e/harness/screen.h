@@ -39,6 +39,13 @@ public:
     // Gives the window the keyboard and the pointer's buttons, as a person does: nothing where
     // the keys go to the window under the pointer.
     virtual void activate(Window) {}
+    // Whether the keyboard of the program's X server can be given another layout here: on a
+    // server of the tests' own where the keys go straight to it.
+    virtual bool takesKeyboardLayouts() const { return false; }
+    // Gives the keyboard that XKB layout ("de", "fr"), as a person's settings do before the
+    // program starts; keys typed afterwards are looked up in it.
+    void setKeyboardLayout(const std::string& layout);
+
     // Whether the screen's window manager starts a window iconified when it asks to be, and
     // restores an iconified window as a person does from a list of windows.
     virtual bool iconifies() const { return false; }

@@ -18,10 +18,19 @@ Clock::duration inDuration(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+std::unique_ptr<VirtualScreen> screenWithLayout(const std::string& keyboardLayout)
+{
+    std::unique_ptr<VirtualScreen> screen = makeScreen();
+    if (!keyboardLayout.empty()) {
+        screen->setKeyboardLayout(keyboardLayout);
+    }
+    return screen;
+}
+
 }  // namespace
 
-Veltrand::Veltrand(const std::vector<std::string>& arguments)
-    : screen_(makeScreen()),
+Veltrand::Veltrand(const std::vector<std::string>& arguments, const std::string& keyboardLayout)
+    : screen_(screenWithLayout(keyboardLayout)),
       started_(Clock::now()),
       process_(target().command(arguments), environmentWithDisplay(screen_->name()))
 {

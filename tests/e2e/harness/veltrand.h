@@ -26,8 +26,10 @@ struct Frame {
 
 class Veltrand {
 public:
-    // Starts the program and waits until its window is mapped and shows its first frame.
-    explicit Veltrand(const std::vector<std::string>& arguments = {});
+    // Starts the program, with the keyboard in that layout if one is given, and waits until its
+    // window is mapped and shows its first frame.
+    explicit Veltrand(
+        const std::vector<std::string>& arguments = {}, const std::string& keyboardLayout = "");
 
     Display* display() const { return screen_->display(); }
     VirtualScreen& screen() { return *screen_; }

@@ -34,6 +34,7 @@ public:
     }
     double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
 
+    bool takesKeyboardLayouts() const override { return true; }
     bool iconifies() const override { return true; }
     // As a task list does: asks the window manager to make the window the active one.
     void restore(Window window) override;

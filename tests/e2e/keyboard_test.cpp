@@ -1,0 +1,49 @@
+// The colour keys on keyboards of other layouts: the letters y, g and r paint the square wherever
+// a layout puts their keys.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include "case_name.h"
+#include "harness/run_mode.h"
+#include "harness/veltrand.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* what;
+    const char* layout;
+    // Two letters whose keys this layout has the other way round from a US keyboard: the key of
+    // `before` comes first in this layout and second in the US one.
+    unsigned long before, after;
+};
+
+class Layout : public ::testing::TestWithParam<LayoutCase> {};
+
+}  // namespace
+
+TEST_P(Layout, TheLettersYGAndRPaintWhereverTheirKeysAre)
+{
+    const std::unique_ptr<VirtualScreen> probe = makeScreen();
+    if (!probe->takesKeyboardLayouts()) {
+        GTEST_SKIP() << "the keyboard's layout is the desktop's, or the shared server's";
+    }
+    Veltrand program({}, GetParam().layout);
+    Display* display = program.display();
+    ASSERT_LT(static_cast<int>(XKeysymToKeycode(display, GetParam().before)),
+        static_cast<int>(XKeysymToKeycode(display, GetParam().after)))
+        << "the keyboard is not in the " << GetParam().layout << " layout";
+
+    program.activate();
+    program.moveTo(320, 400);  // keys go to the window under the pointer
+    for (const auto& [letter, colour] :
+        {std::pair{XK_g, green}, std::pair{XK_r, red}, std::pair{XK_y, yellow}}) {
+        program.typeKey(letter);
+        program.waitForSquareColour(colour);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keyboards, Layout,
+    ::testing::Values(LayoutCase{"german", "de", XK_z, XK_y},  // QWERTZ: y and z swap places
+        LayoutCase{"french", "fr", XK_a, XK_q}),               // AZERTY: a and q swap places
+    caseName);
