@@ -4,7 +4,6 @@
 find_package(X11 REQUIRED)
 find_package(PNG REQUIRED)
 find_program(XVFB_PROGRAM Xvfb REQUIRED)
-find_program(SETXKBMAP_PROGRAM setxkbmap REQUIRED)  # x11-xkb-utils, which the X server needs too
 
 # The scene as the tests expect it, from the file the web tests read too.
 set(scene_file ${CMAKE_CURRENT_LIST_DIR}/../scene.json)
@@ -23,8 +22,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINA
 
 set(harness_sources bare_screen.cpp desktop_screen.cpp framed_screen.cpp native_target.cpp
     pc_target.cpp pictures.cpp process.cpp process_stats.cpp run_mode.cpp screen.cpp
-    shared_screen.cpp target.cpp veltrand.cpp waits.cpp wine_target.cpp x_windows.cpp xfce_screen.cpp
-    xvfb.cpp)
+    shared_screen.cpp target.cpp tiling_screen.cpp veltrand.cpp waits.cpp wine_target.cpp
+    x_windows.cpp xfce_screen.cpp xvfb.cpp)
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
 add_library(e2e_harness STATIC ${harness_sources})
 target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
@@ -32,11 +31,13 @@ target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_
 target_link_libraries(e2e_harness PUBLIC X11::X11 X11::Xtst PRIVATE PNG::PNG veltrand_warnings)
 target_compile_definitions(e2e_harness PRIVATE
   XVFB_PROGRAM="${XVFB_PROGRAM}"
-  SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
   # The tests find these; the picture tool needs none.
+  SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
   WESTON_PROGRAM="${WESTON_PROGRAM}"
   XFWM4_PROGRAM="${XFWM4_PROGRAM}"
   DBUS_RUN_SESSION_PROGRAM="${DBUS_RUN_SESSION_PROGRAM}"
+  I3_PROGRAM="${I3_PROGRAM}"
+  I3_MSG_PROGRAM="${I3_MSG_PROGRAM}"
   VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
   # Where a failing check keeps its pictures.
   VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures"

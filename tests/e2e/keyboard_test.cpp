@@ -4,8 +4,9 @@
 
 #include <X11/keysym.h>
 
+#include <utility>
+
 #include "case_name.h"
-#include "harness/run_mode.h"
 #include "harness/veltrand.h"
 
 namespace {
@@ -24,11 +25,12 @@ class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, TheLettersYGAndRPaintWhereverTheirKeysAre)
 {
-    const std::unique_ptr<VirtualScreen> probe = makeScreen();
-    if (!probe->takesKeyboardLayouts()) {
+    std::unique_ptr<VirtualScreen> screen = makeScreen();
+    if (!screen->takesKeyboardLayouts()) {
         GTEST_SKIP() << "the keyboard's layout is the desktop's, or the shared server's";
     }
-    Veltrand program({}, GetParam().layout);
+    screen->setKeyboardLayout(GetParam().layout);
+    Veltrand program(std::move(screen));
     Display* display = program.display();
     ASSERT_LT(static_cast<int>(XKeysymToKeycode(display, GetParam().before)),
         static_cast<int>(XKeysymToKeycode(display, GetParam().after)))

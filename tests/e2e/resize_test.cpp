@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <numeric>
 #include <thread>
 #include <utility>
 
 #include "case_name.h"
 #include "harness/veltrand.h"
+#include "stretched_scene.h"
 
 namespace {
 
@@ -26,37 +26,11 @@ class Resized : public ::testing::TestWithParam<SizeCase> {};
 
 }  // namespace
 
-// The bar, grabbed where it is drawn and dragged a quarter of the way down, shows its top edge
-// under the pointer, and the square falls at the speed that the height sets in scene units:
-// 10 px a tick at the top, none at the bottom, a tick's step stretched as the scene is.
 TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
 {
     Veltrand program;
     program.resize(GetParam().width, GetParam().height);
-
-    const int grabX = program.shownColumn(scene::barColumn);
-    const int toY = program.shownHeight() / 4;
-    program.moveTo(grabX, program.shownRow(scene::barHeight / 2));
-    program.press(1);
-    program.moveTo(grabX, toY);
-    program.waitForBarRowAt(toY);
-
-    const double sceneSpeed = 10.0 * (1.0 - static_cast<double>(toY) / program.shownHeight());
-    const double shownSpeed = sceneSpeed * program.shownHeight() / scene::height;
-    const std::vector<Frame> frames = program.watchSquare(scaled(2s));
-    std::vector<int> singleTicks;
-    for (const int step : fallSteps(frames)) {
-        // A step over two ticks, where a frame passed unseen, is not.
-        if (step < 1.5 * shownSpeed) {
-            singleTicks.push_back(step);
-        }
-    }
-    ASSERT_GE(singleTicks.size(), 15u) << "too few single ticks seen";
-    const double mean = std::accumulate(singleTicks.begin(), singleTicks.end(), 0.0)
-        / static_cast<double>(singleTicks.size());
-    EXPECT_NEAR(mean, shownSpeed, 0.5) << "rows a tick, for " << sceneSpeed << " px in the scene";
-    program.release(1);
-    EXPECT_EQ(program.output(), "");
+    expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Resized,

@@ -103,6 +103,23 @@ std::string Process::output() const
     return text.str();
 }
 
+void runToSuccess(
+    const std::vector<std::string>& command, const std::vector<std::string>& environment)
+{
+    Process process(command, environment);
+    const std::optional<int> status = process.waitForExit(scaled(waits::ending));
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+        std::string line;
+        for (const std::string& word : command) {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        fail(line
+            + (status ? " failed: "
+                      : " did not end within " + inSeconds(scaled(waits::ending)) + ": ")
+            + process.output());
+    }
+}
+
 TemporaryDirectory::TemporaryDirectory(const std::string& prefix)
 {
     std::string pattern = "/tmp/" + prefix + "-XXXXXX";

@@ -34,6 +34,11 @@ private:
     std::string outputPath_;
 };
 
+// Runs the command in that environment to its end; fails, naming it, with what it printed,
+// unless it exits with status 0 within waits::ending, scaled.
+void runToSuccess(
+    const std::vector<std::string>& command, const std::vector<std::string>& environment);
+
 // A directory of its own under /tmp (mode 700), removed with all it holds when it goes.
 class TemporaryDirectory {
 public:

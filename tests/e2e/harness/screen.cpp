@@ -3,9 +3,6 @@
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <sys/wait.h>
-
-#include <optional>
 
 #include "failure.h"
 #include "pictures.h"
@@ -206,13 +203,11 @@ void VirtualScreen::setKeyboardLayout(const std::string& layout)
     if (!takesKeyboardLayouts()) {
         fail("this screen takes no keyboard layout of the tests' own");
     }
-    Process setter(
+    runToSuccess(
         {SETXKBMAP_PROGRAM, "-display", name_, "-layout", layout}, environmentWithDisplay(name_));
-    const std::optional<int> status = setter.waitForExit(scaled(waits::ending));
-    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        fail("setxkbmap did not set the keyboard layout \"" + layout + "\": " + setter.output());
-    }
 }
+
+void VirtualScreen::openNeighbour(Split) { fail("this screen tiles no windows"); }
 
 void VirtualScreen::typeKey(unsigned long keysym, bool shifted)
 {

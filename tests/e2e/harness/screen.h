@@ -1,6 +1,7 @@
 // The X screen the program runs on, and real input to it through XTest. Which screen a run uses
 // is the run mode's choice (run_mode.h); each kind lives in a file of its own: bare_screen.cpp,
-// desktop_screen.cpp, shared_screen.cpp, xfce_screen.cpp; the desktops share framed_screen.h.
+// desktop_screen.cpp, shared_screen.cpp, tiling_screen.cpp, xfce_screen.cpp; the desktops with
+// frames share framed_screen.h.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -45,6 +46,15 @@ public:
     // Gives the keyboard that XKB layout ("de", "fr"), as a person's settings do before the
     // program starts; keys typed afterwards are looked up in it.
     void setKeyboardLayout(const std::string& layout);
+
+    // Whether the screen's window manager tiles windows: each gets the whole of its tile,
+    // whatever size it asked for, and a new window takes half of the focused one's.
+    virtual bool tiles() const { return false; }
+    enum class Split { beside, below };
+    // On a screen that tiles, opens a window of the tests' own in the focused window's tile,
+    // beside or below it, or in the whole screen when it holds no window yet, and waits until it
+    // shows; the next window to open shares its tile the same way.
+    virtual void openNeighbour(Split);
 
     // Whether the screen's window manager starts a window iconified when it asks to be, and
     // restores an iconified window as a person does from a list of windows.
@@ -111,4 +121,5 @@ std::unique_ptr<VirtualScreen> makeScreen();
 std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
+std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);

@@ -18,19 +18,10 @@ Clock::duration inDuration(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-std::unique_ptr<VirtualScreen> screenWithLayout(const std::string& keyboardLayout)
-{
-    std::unique_ptr<VirtualScreen> screen = makeScreen();
-    if (!keyboardLayout.empty()) {
-        screen->setKeyboardLayout(keyboardLayout);
-    }
-    return screen;
-}
-
 }  // namespace
 
-Veltrand::Veltrand(const std::vector<std::string>& arguments, const std::string& keyboardLayout)
-    : screen_(screenWithLayout(keyboardLayout)),
+Veltrand::Veltrand(std::unique_ptr<VirtualScreen> screen, const std::vector<std::string>& arguments)
+    : screen_(std::move(screen)),
       started_(Clock::now()),
       process_(target().command(arguments), environmentWithDisplay(screen_->name()))
 {
@@ -41,11 +32,15 @@ Veltrand::Veltrand(const std::vector<std::string>& arguments, const std::string&
     // What was held back before the window showed does not delay the first look: starting the
     // servers and loading the program take most of it.
     const Clock::duration heldAtWindow = heldBack() + inDuration(waitingSeconds(getpid()));
-    // The window is mapped before the first display callback runs: wait for painted pixels.
+    // The window is mapped before the first display callback runs: wait for painted pixels, at
+    // the size that the screen gave the window.
     const bool painted = pollUntil(
         [this, heldAtWindow] {
+            const WindowPlacement now = placementNow(display(), window_);
+            shownWidth_ = now.width;
+            shownHeight_ = now.height;
             const Image column =
-                readImage(display(), window_, scene::squareColumn, 0, 1, scene::height);
+                readImage(display(), window_, shownColumn(scene::squareColumn), 0, 1, shownHeight_);
             if (column.pixels.empty()
                 || std::find(column.pixels.begin(), column.pixels.end(), blue)
                     == column.pixels.end()) {
@@ -87,6 +82,11 @@ std::optional<Span> Veltrand::bar() { return spanInColumn(scene::barColumn); }
 void Veltrand::resize(int width, int height, bool toCorner)
 {
     screen_->resizeWindow(window_, width, height, toCorner);
+    waitUntilStretchedOver(width, height);
+}
+
+void Veltrand::waitUntilStretchedOver(int width, int height)
+{
     shownWidth_ = width;
     shownHeight_ = height;
     // Stretched, a shape shows in as many window rows as its scene rows take, give or take the

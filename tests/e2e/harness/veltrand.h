@@ -26,10 +26,11 @@ struct Frame {
 
 class Veltrand {
 public:
-    // Starts the program, with the keyboard in that layout if one is given, and waits until its
-    // window is mapped and shows its first frame.
-    explicit Veltrand(
-        const std::vector<std::string>& arguments = {}, const std::string& keyboardLayout = "");
+    // Starts the program on that screen, this run's kind made anew unless one made ready is
+    // given, and waits until its window is mapped and shows its first frame. From then on the
+    // readings below are of the scene as the window shows it, at the size the screen gave it.
+    explicit Veltrand(std::unique_ptr<VirtualScreen> screen = makeScreen(),
+        const std::vector<std::string>& arguments = {});
 
     Display* display() const { return screen_->display(); }
     VirtualScreen& screen() { return *screen_; }
@@ -51,10 +52,12 @@ public:
     void activate() { screen_->activate(window_); }
 
     // Asks for the window at that size, at the screen's corner or where it is (see
-    // VirtualScreen::resizeWindow), and waits until the window has it and shows the scene
-    // stretched over it. From then on the readings below are in the window's pixels, along the
-    // columns that show the scene's.
+    // VirtualScreen::resizeWindow), and waits until it shows the scene stretched over it.
     void resize(int width, int height, bool toCorner = true);
+    // Waits until the window has that size and shows the scene stretched over it, as a window
+    // manager that tiles it gives it. From then on the readings below are in the window's
+    // pixels, along the columns that show the scene's.
+    void waitUntilStretchedOver(int width, int height);
     int shownWidth() const { return shownWidth_; }
     int shownHeight() const { return shownHeight_; }
     // The window's pixel column, or row, that shows the scene's column, or row, through its

@@ -1,6 +1,7 @@
 // Finding, placing and closing X windows.
 #include "x_windows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include "failure.h"
@@ -142,6 +143,44 @@ WindowPlacement placementNow(Display* display, Window window)
     Window child = 0;
     XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
     return {x, y, attributes.width, attributes.height};
+}
+
+namespace {
+
+// A window manager that has started names its own window on the root window.
+bool managesWindows(Display* display)
+{
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &value)
+            == Success
+        && count == 1;
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return named;
+}
+
+}  // namespace
+
+void startWindowManager(std::optional<Process>& manager, const std::vector<std::string>& command,
+    Display* display, const std::string& displayName)
+{
+    manager.emplace(command, environmentWithDisplay(displayName));
+    if (!pollUntil(
+            [&] { return managesWindows(display) || !manager->running(); }, scaled(waits::startup))
+        || !manager->running()) {
+        std::string line;
+        for (const std::string& word : command) {
+            line += (line.empty() ? "" : " ") + word;
+        }
+        fail("the window manager (" + line + ") did not start managing windows within "
+            + inSeconds(scaled(waits::startup)) + ": " + manager->output());
+    }
 }
 
 void sendDeleteWindow(Display* display, Window window)

@@ -2,8 +2,6 @@
 // its own compositor, on a private 1024 by 768 Xvfb, in a D-Bus session of its own for its
 // settings. The program and the tests share that one X server, so input goes straight to it;
 // windows there are framed, take the keys once clicked and close by their close button.
-#include <X11/Xatom.h>
-
 #include <optional>
 
 #include "failure.h"
@@ -57,7 +55,6 @@ private:
         return readImage(
             display(), DefaultRootWindow(display()), 0, 0, desktopWidth, desktopHeight);
     }
-    bool managesWindows();
 
     // In this order, so that each goes after what uses it.
     std::optional<Process> server_;
@@ -69,15 +66,8 @@ XfceScreen::XfceScreen() : FramedScreen({titleBarY, closeButtonFromRight, frameL
     const std::string name = startXvfb(
         server_, std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
     connect(name);
-    windowManager_.emplace(
-        std::vector<std::string>{DBUS_RUN_SESSION_PROGRAM, "--", XFWM4_PROGRAM, "--replace"},
-        environmentWithDisplay(name));
-    if (!pollUntil([this] { return managesWindows() || !windowManager_->running(); },
-            scaled(waits::startup))
-        || !windowManager_->running()) {
-        fail("xfwm4 did not start managing windows within " + inSeconds(scaled(waits::startup))
-            + ": " + windowManager_->output());
-    }
+    startWindowManager(windowManager_, {DBUS_RUN_SESSION_PROGRAM, "--", XFWM4_PROGRAM, "--replace"},
+        display(), name);
 }
 
 void XfceScreen::restore(Window window)
@@ -92,24 +82,6 @@ void XfceScreen::restore(Window window)
     XSendEvent(display(), DefaultRootWindow(display()), False,
         SubstructureRedirectMask | SubstructureNotifyMask, &message);
     XFlush(display());
-}
-
-// A window manager that has started names its own window on the root window.
-bool XfceScreen::managesWindows()
-{
-    const Atom check = XInternAtom(display(), "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
-    const bool named = XGetWindowProperty(display(), DefaultRootWindow(display()), check, 0, 1,
-                           False, XA_WINDOW, &type, &format, &count, &after, &value)
-            == Success
-        && count == 1;
-    if (value != nullptr) {
-        XFree(value);
-    }
-    return named;
 }
 
 }  // namespace
