@@ -38,8 +38,8 @@ TEST_P(Layout, TheLettersYGAndRPaintWhereverTheirKeysAre)
 
     program.activate();
     program.moveTo(320, 400);  // keys go to the window under the pointer
-    for (const auto& [letter, colour] :
-        {std::pair{XK_g, green}, std::pair{XK_r, red}, std::pair{XK_y, yellow}}) {
+    using Key = std::pair<unsigned long, Rgb>;
+    for (const auto& [letter, colour] : {Key{XK_g, green}, Key{XK_r, red}, Key{XK_y, yellow}}) {
         program.typeKey(letter);
         program.waitForSquareColour(colour);
     }
