@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "case_name.h"
+#include "expectations.h"
 #include "harness/veltrand.h"
-#include "stretched_scene.h"
 
 namespace {
 

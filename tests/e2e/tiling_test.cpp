@@ -4,14 +4,12 @@
 // the window manager's key for it asks.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <optional>
 #include <utility>
 
 #include "case_name.h"
+#include "expectations.h"
 #include "harness/veltrand.h"
-#include "stretched_scene.h"
 
 namespace {
 
@@ -51,10 +49,7 @@ TEST_P(Tiled, TheSceneFillsTheTileAndTheBarIsDraggedWhereItIsDrawn)
     program.waitUntilStretchedOver(
         screenWidth / tile.widthDivisor, screenHeight / tile.heightDivisor);
     expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(program);
-
-    const std::optional<int> status = program.close();
-    ASSERT_TRUE(status) << "the window was closed and the program still runs";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    expectClosesCleanly(program);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiling, Tiled,

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "case_name.h"
+#include "expectations.h"
 #include "harness/run_mode.h"
 #include "harness/veltrand.h"
 
@@ -24,23 +25,6 @@ void expectPlacedAsDesigned(VirtualScreen& screen, Window window)
     EXPECT_EQ(seen.y, designed.y);
     EXPECT_EQ(seen.width, designed.width);
     EXPECT_EQ(seen.height, designed.height);
-}
-
-void expectClosesCleanly(VirtualScreen& screen, Window window, Process& program)
-{
-    screen.closeWindow(window);
-    const std::optional<int> status = program.waitForExit(scaled(waits::ending));
-    if (!status) {
-        FAIL() << "still running " << inSeconds(scaled(waits::ending))
-               << " after its window was closed";
-    }
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
-    EXPECT_EQ(target().output(program), "") << "the program must print nothing";
-}
-
-void expectClosesCleanly(Veltrand& program)
-{
-    expectClosesCleanly(program.screen(), program.window(), program.process());
 }
 
 }  // namespace

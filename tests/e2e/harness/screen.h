@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ public:
     // Whether the screen's window manager tiles windows: each gets the whole of its tile,
     // whatever size it asked for, and a new window takes half of the focused one's.
     virtual bool tiles() const { return false; }
-    enum class Split { beside, below };
+    enum class Split : std::uint8_t { beside, below };
     // On a screen that tiles, opens a window of the tests' own in the focused window's tile,
     // beside or below it, or in the whole screen when it holds no window yet, and waits until it
     // shows; the next window to open shares its tile the same way.

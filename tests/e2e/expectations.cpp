@@ -1,10 +1,12 @@
-// The checks of a window of any size.
+// Checks that several end-to-end tests share.
 // GoogleTest goes before Xlib, whose macros (None, Bool) its headers use as names.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <numeric>
 
-#include "stretched_scene.h"
+#include "expectations.h"
 
 void expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(Veltrand& program)
 {
@@ -31,4 +33,21 @@ void expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(Veltrand& progra
         / static_cast<double>(singleTicks.size());
     EXPECT_NEAR(mean, shownSpeed, 0.5) << "rows a tick, for " << sceneSpeed << " px in the scene";
     EXPECT_EQ(program.output(), "");
+}
+
+void expectClosesCleanly(VirtualScreen& screen, Window window, Process& program)
+{
+    screen.closeWindow(window);
+    const std::optional<int> status = program.waitForExit(scaled(waits::ending));
+    if (!status) {
+        FAIL() << "still running " << inSeconds(scaled(waits::ending))
+               << " after its window was closed";
+    }
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    EXPECT_EQ(target().output(program), "") << "the program must print nothing";
+}
+
+void expectClosesCleanly(Veltrand& program)
+{
+    expectClosesCleanly(program.screen(), program.window(), program.process());
 }
