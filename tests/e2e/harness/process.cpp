@@ -103,17 +103,22 @@ std::string Process::output() const
     return text.str();
 }
 
+std::string commandLine(const std::vector<std::string>& command)
+{
+    std::string line;
+    for (const std::string& word : command) {
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line;
+}
+
 void runToSuccess(
     const std::vector<std::string>& command, const std::vector<std::string>& environment)
 {
     Process process(command, environment);
     const std::optional<int> status = process.waitForExit(scaled(waits::ending));
     if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
-        std::string line;
-        for (const std::string& word : command) {
-            line += (line.empty() ? "" : " ") + word;
-        }
-        fail(line
+        fail(commandLine(command)
             + (status ? " failed: "
                       : " did not end within " + inSeconds(scaled(waits::ending)) + ": ")
             + process.output());

@@ -34,6 +34,9 @@ private:
     std::string outputPath_;
 };
 
+// The command's words as one line, for a message.
+std::string commandLine(const std::vector<std::string>& command);
+
 // Runs the command in that environment to its end; fails, naming it, with what it printed,
 // unless it exits with status 0 within waits::ending, scaled.
 void runToSuccess(

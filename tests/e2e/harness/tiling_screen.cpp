@@ -66,14 +66,15 @@ TilingScreen::TilingScreen()
     std::ofstream(configurationPath) << configuration(socketPath());
     const std::string name = startXvfb(server_, "1024x768x24");
     connect(name);
-    startWindowManager(windowManager_, {I3_PROGRAM, "-c", configurationPath}, display(), name);
+    Process& i3 =
+        startWindowManager(windowManager_, {I3_PROGRAM, "-c", configurationPath}, display(), name);
     // i3 manages windows a moment before it takes commands.
-    const bool listening = pollUntil(
-        [this] { return std::filesystem::exists(socketPath()) || !windowManager_->running(); },
-        scaled(waits::startup));
-    if (!listening || !windowManager_->running()) {
-        fail("i3 took no commands within " + inSeconds(scaled(waits::startup)) + ": "
-            + windowManager_->output());
+    const bool listening =
+        pollUntil([&] { return std::filesystem::exists(socketPath()) || !i3.running(); },
+            scaled(waits::startup));
+    if (!listening || !i3.running()) {
+        fail(
+            "i3 took no commands within " + inSeconds(scaled(waits::startup)) + ": " + i3.output());
     }
 }
 

@@ -167,20 +167,18 @@ bool managesWindows(Display* display)
 
 }  // namespace
 
-void startWindowManager(std::optional<Process>& manager, const std::vector<std::string>& command,
-    Display* display, const std::string& displayName)
+Process& startWindowManager(std::optional<Process>& manager,
+    const std::vector<std::string>& command, Display* display, const std::string& displayName)
 {
-    manager.emplace(command, environmentWithDisplay(displayName));
+    Process& started = manager.emplace(command, environmentWithDisplay(displayName));
     if (!pollUntil(
-            [&] { return managesWindows(display) || !manager->running(); }, scaled(waits::startup))
-        || !manager->running()) {
-        std::string line;
-        for (const std::string& word : command) {
-            line += (line.empty() ? "" : " ") + word;
-        }
-        fail("the window manager (" + line + ") did not start managing windows within "
-            + inSeconds(scaled(waits::startup)) + ": " + manager->output());
+            [&] { return managesWindows(display) || !started.running(); }, scaled(waits::startup))
+        || !started.running()) {
+        fail("the window manager (" + commandLine(command)
+            + ") did not start managing windows within " + inSeconds(scaled(waits::startup)) + ": "
+            + started.output());
     }
+    return started;
 }
 
 void sendDeleteWindow(Display* display, Window window)
