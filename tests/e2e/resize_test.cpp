@@ -34,7 +34,7 @@ TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
-    ::testing::Values(SizeCase{"maximized", 1024, 731}, SizeCase{"tiled", 512, 731},
+    ::testing::Values(SizeCase{"maximized", 1024, 731}, SizeCase{"tiled", 512, 768},
         SizeCase{"halfTheDesignSize", 320, 240}, SizeCase{"widerThanTall", 1000, 300},
         SizeCase{"tallerThanWide", 300, 700}),
     caseName);

@@ -9,13 +9,6 @@
 
 class FramedScreen : public VirtualScreen {
 public:
-    // Where the title bar and the close button are, in the client area's coordinates (the close
-    // button from the client area's right edge), and how far in the frame puts the client area.
-    struct Frame {
-        int titleBarY, closeButtonFromRight;
-        int left, top;
-    };
-
     void activate(Window window) override;
     void closeWindow(Window window) override;
     WindowPlacement framed(WindowPlacement asked) const override
@@ -27,6 +20,12 @@ public:
     WindowPlacement placementOf(Window window) override;
 
 protected:
+    // Where the title bar and the close button are, in the client area's coordinates (the close
+    // button from the client area's right edge), and how far in the frame puts the client area.
+    struct Frame {
+        int titleBarY, closeButtonFromRight;
+        int left, top;
+    };
     explicit FramedScreen(Frame frame) : frame_(frame) {}
 
     // Whether the desktop has placed the window that shows there.

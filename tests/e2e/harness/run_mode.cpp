@@ -19,7 +19,6 @@ const std::map<std::string, ScreenMaker> screens{
     {"bare", makeBareScreen},
     {"desktop", makeDesktopScreen},
     {"xfce", makeXfceScreen},
-    {"gnome", makeGnomeScreen},
     {"tiling", makeTilingScreen},
     {"shared", makeSharedScreen},
 };

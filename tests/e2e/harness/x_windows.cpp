@@ -168,10 +168,9 @@ bool managesWindows(Display* display)
 }  // namespace
 
 Process& startWindowManager(std::optional<Process>& manager,
-    const std::vector<std::string>& command, Display* display,
-    const std::vector<std::string>& environment)
+    const std::vector<std::string>& command, Display* display, const std::string& displayName)
 {
-    Process& started = manager.emplace(command, environment);
+    Process& started = manager.emplace(command, environmentWithDisplay(displayName));
     if (!pollUntil(
             [&] { return managesWindows(display) || !started.running(); }, scaled(waits::startup))
         || !started.running()) {
