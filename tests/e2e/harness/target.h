@@ -27,6 +27,9 @@ public:
     virtual std::string output(const Process& program) const { return program.output(); }
     // Whether this is the Windows build, whose toolkit takes other command-line options.
     virtual bool isWindowsBuild() const { return false; }
+    // Whether the program's window takes a size that another client gives its X window, as a
+    // window manager that maximizes or tiles it does.
+    virtual bool followsOutsideResizes() const { return true; }
 };
 
 // This run's target.
