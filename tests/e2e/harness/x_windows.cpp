@@ -4,6 +4,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <functional>
+
 #include "failure.h"
 #include "process.h"
 
@@ -71,7 +73,12 @@ Window findWindow(Display* display, const std::string& name)
     return findChild(display, DefaultRootWindow(display), name, 2);
 }
 
-Window waitForWindowOrEnd(Display* display, Process& program)
+namespace {
+
+// The program's window once it shows so; 0 if the program ends first. Fails, naming the window
+// waited for, if neither happens within waits::startup, scaled.
+Window waitForProgramWindow(Display* display, Process& program,
+    const std::function<bool(Window)>& showsSo, const std::string& what)
 {
     Window window = 0;
     const bool settled = pollUntil(
@@ -81,19 +88,15 @@ Window waitForWindowOrEnd(Display* display, Process& program)
                 return true;
             }
             window = findWindow(display, "Veltrand");
-            XWindowAttributes attributes{};
-            return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0
-                && attributes.map_state == IsViewable;
+            return window != 0 && showsSo(window);
         },
         scaled(waits::startup));
     if (!settled) {
-        fail("the program neither showed a mapped window named \"Veltrand\" nor ended within "
+        fail("the program neither showed " + what + " named \"Veltrand\" nor ended within "
             + inSeconds(scaled(waits::startup)));
     }
     return window;
 }
-
-namespace {
 
 bool isIconic(Display* display, Window window)
 {
@@ -115,24 +118,23 @@ bool isIconic(Display* display, Window window)
 
 }  // namespace
 
+Window waitForWindowOrEnd(Display* display, Process& program)
+{
+    return waitForProgramWindow(
+        display, program,
+        [display](Window window) {
+            XWindowAttributes attributes{};
+            return XGetWindowAttributes(display, window, &attributes) != 0
+                && attributes.map_state == IsViewable;
+        },
+        "a mapped window");
+}
+
 Window waitForIconicWindowOrEnd(Display* display, Process& program)
 {
-    Window window = 0;
-    const bool settled = pollUntil(
-        [&] {
-            if (!program.running()) {
-                window = 0;
-                return true;
-            }
-            window = findWindow(display, "Veltrand");
-            return window != 0 && isIconic(display, window);
-        },
-        scaled(waits::startup));
-    if (!settled) {
-        fail("the program neither showed an iconified window named \"Veltrand\" nor ended within "
-            + inSeconds(scaled(waits::startup)));
-    }
-    return window;
+    return waitForProgramWindow(
+        display, program, [display](Window window) { return isIconic(display, window); },
+        "an iconified window");
 }
 
 WindowPlacement placementNow(Display* display, Window window)
