@@ -37,6 +37,8 @@ public:
     void pointTo(Window window, int x, int y);
     void setButton(unsigned int button, bool down);
     void typeKey(unsigned long keysym, bool shifted);
+    // Where the program's server has the pointer, and the buttons held, for a failure's message.
+    std::string pointerNow(Window window) const;
 
     // Gives the window the keyboard and the pointer's buttons, as a person does: nothing where
     // the keys go to the window under the pointer.
@@ -86,8 +88,6 @@ protected:
     // Whether the program's server has the pointer at that place in the window with just the
     // buttons held that were sent.
     bool pointerShowsAt(Window window, int x, int y) const;
-    // Where the program's server has the pointer, and the buttons held, for a failure's message.
-    std::string pointerNow(Window window) const;
     void setOutputOffset(int x, int y);
 
 private:

@@ -63,6 +63,20 @@ Veltrand::Veltrand(std::unique_ptr<VirtualScreen> screen, const std::vector<std:
 
 Image Veltrand::image() { return readImage(display(), window_, 0, 0, shownWidth_, shownHeight_); }
 
+std::string Veltrand::windowState()
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display(), window_, &attributes) == 0) {
+        return "its X server knows it no more, or has gone";
+    }
+    const WindowPlacement now = placementNow(display(), window_);
+    const char* const states[] = {"unmapped", "mapped under an unmapped window", "viewable"};
+    return std::string("it is ") + states[attributes.map_state % 3] + ", "
+        + std::to_string(now.width) + " by " + std::to_string(now.height) + " at ("
+        + std::to_string(now.x) + ", " + std::to_string(now.y) + ") of the screen, and "
+        + screen_->pointerNow(window_);
+}
+
 std::string Veltrand::keepWindow() { return keepEvidence(image(), "seen"); }
 
 int Veltrand::shownPixel(int scenePixel, int sceneSize, int shownSize)
@@ -201,7 +215,7 @@ std::optional<int> Veltrand::squareTop()
     const Image column =
         readImage(display(), window_, shownColumn(scene::squareColumn), 0, 1, shownHeight_);
     if (column.pixels.empty()) {
-        fail("the window could not be read");
+        fail("the window could not be read: " + windowState());
     }
     const std::optional<Span> seen = findSpan(column);
     return seen ? std::optional<int>(seen->top) : std::nullopt;

@@ -101,6 +101,9 @@ private:
 
     // The whole window now, kept as evidence: a sentence naming the file, for a failure message.
     std::string keepWindow();
+    // What the X server says of the window and the pointer, for a failure's message where the
+    // window gave no pixels.
+    std::string windowState();
 
     std::unique_ptr<VirtualScreen> screen_;
     Clock::time_point started_;
