@@ -66,8 +66,8 @@ TilingScreen::TilingScreen()
     std::ofstream(configurationPath) << configuration(socketPath());
     const std::string name = startXvfb(server_, "1024x768x24");
     connect(name);
-    Process& i3 =
-        startWindowManager(windowManager_, {I3_PROGRAM, "-c", configurationPath}, display(), name);
+    Process& i3 = startWindowManager(windowManager_, {I3_PROGRAM, "-c", configurationPath},
+        display(), environmentWithDisplay(name));
     // i3 manages windows a moment before it takes commands.
     const bool listening =
         pollUntil([&] { return std::filesystem::exists(socketPath()) || !i3.running(); },

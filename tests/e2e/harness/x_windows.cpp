@@ -170,9 +170,10 @@ bool managesWindows(Display* display)
 }  // namespace
 
 Process& startWindowManager(std::optional<Process>& manager,
-    const std::vector<std::string>& command, Display* display, const std::string& displayName)
+    const std::vector<std::string>& command, Display* display,
+    const std::vector<std::string>& environment)
 {
-    Process& started = manager.emplace(command, environmentWithDisplay(displayName));
+    Process& started = manager.emplace(command, environment);
     if (!pollUntil(
             [&] { return managesWindows(display) || !started.running(); }, scaled(waits::startup))
         || !started.running()) {

@@ -34,11 +34,13 @@ struct WindowPlacement {
 };
 WindowPlacement placementNow(Display* display, Window window);
 
-// Starts that window manager as `manager` on the display of that name, and waits until it
+// Starts that window manager as `manager`, in that environment (whose DISPLAY is `display`'s),
+// and waits until it
 // manages windows: until it names its own window on the root window. Fails, with what it printed,
 // if it ends first or has not within waits::startup, scaled. Returns the running manager.
 Process& startWindowManager(std::optional<Process>& manager,
-    const std::vector<std::string>& command, Display* display, const std::string& displayName);
+    const std::vector<std::string>& command, Display* display,
+    const std::vector<std::string>& environment);
 
 // Sends the window what a window manager sends when the user closes it: WM_DELETE_WINDOW.
 void sendDeleteWindow(Display* display, Window window);

@@ -2,6 +2,7 @@
 // its own compositor, on a private 1024 by 768 Xvfb, in a D-Bus session of its own for its
 // settings. The program and the tests share that one X server, so input goes straight to it;
 // windows there are framed, take the keys once clicked and close by their close button.
+#include <filesystem>
 #include <optional>
 
 #include "failure.h"
@@ -57,7 +58,9 @@ private:
     }
 
     // In this order, so that each goes after what uses it.
+    TemporaryDirectory session_{"veltrand-xfce"};
     std::optional<Process> server_;
+    std::optional<Process> bus_;
     std::optional<Process> windowManager_;
 };
 
@@ -66,8 +69,21 @@ XfceScreen::XfceScreen() : FramedScreen({titleBarY, closeButtonFromRight, frameL
     const std::string name = startXvfb(
         server_, std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
     connect(name);
-    startWindowManager(windowManager_, {DBUS_RUN_SESSION_PROGRAM, "--", XFWM4_PROGRAM, "--replace"},
-        display(), name);
+    // A bus of the screen's own, which ends with it: dbus-run-session, ended from outside, would
+    // leave its bus running.
+    const std::string busPath = session_.path() + "/bus";
+    Process& bus = bus_.emplace(std::vector<std::string>{DBUS_DAEMON_PROGRAM, "--session",
+                                    "--nofork", "--address=unix:path=" + busPath},
+        currentEnvironment());
+    if (!pollUntil([&] { return std::filesystem::exists(busPath) || !bus.running(); },
+            scaled(waits::startup))
+        || !bus.running()) {
+        fail("the session's D-Bus did not start within " + inSeconds(scaled(waits::startup)) + ": "
+            + bus.output());
+    }
+    std::vector<std::string> environment = environmentWithDisplay(name);
+    setVariable(environment, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + busPath);
+    startWindowManager(windowManager_, {XFWM4_PROGRAM, "--replace"}, display(), environment);
 }
 
 void XfceScreen::restore(Window window)
