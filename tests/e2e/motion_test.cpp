@@ -27,26 +27,28 @@ double inMilliseconds(Clock::duration duration)
 }
 
 // The program ticks every 30 ms: never sooner in the time that passed (28 ms allows for when the
-// frames were seen), and, in the time it was given, at most half a tick later (half a tick for
-// each step of the time scale, where everything takes longer). A busy machine that keeps it from
-// a CPU makes it later still, which the time given leaves out; the time given counts every
-// server it waits on as held back at once, so it is short of the truth, never over it.
+// frames were seen), and at most half a tick later (half a tick for each step of the time scale,
+// where everything takes longer) in the time it was given, or in its fastest stretch of ticks.
+// Both leave a busy machine's part out, each where the other may not: the time given counts
+// every server the program waits on as held back at once, and a machine busy all along leaves no
+// stretch alone. Neither makes a program that ticks late any faster.
 void expectTicksEvery30Ms(const std::vector<Frame>& frames, float speed)
 {
     const Pace pace = paceOf(frames, speed);
     ASSERT_GE(pace.ticks, 10.0) << "too few ticks seen to time them";
     const double passed = inMilliseconds(pace.passed) / pace.ticks;
     const double given = inMilliseconds(pace.given) / pace.ticks;
+    const double fastest = inMilliseconds(pace.fastestTick);
     EXPECT_GE(passed, 28.0) << "a tick every " << passed << " ms";
-    EXPECT_LE(given, 30.0 + 15.0 * timeScale())
-        << "a tick every " << given << " ms of the time the program was given (" << passed
-        << " ms as the time passed)";
+    EXPECT_LE(std::min(given, fastest), 30.0 + 15.0 * timeScale())
+        << "a tick every " << given << " ms of the time the program was given, every " << fastest
+        << " ms in its fastest ten ticks (" << passed << " ms as the time passed)";
 }
 
 // Checks the speed read off the frames of one second of the program's time (longer where the
-// program runs slower, so that as many ticks are seen): most steps are single ticks (a busy
-// machine may hide a frame now and then), single ticks average to the speed, and the ticks come
-// every 30 ms. A fractional speed shows as steps of the two whole numbers around it.
+// program runs slower, so that as many ticks are seen): most steps seen clearly are single
+// ticks, single ticks average to the speed, and the ticks come every 30 ms. A fractional speed
+// shows as steps of the two whole numbers around it.
 void expectSpeedOnScreen(Veltrand& program, float speed)
 {
     const std::vector<Frame> frames = program.watchSquare(scaled(1s));
@@ -55,13 +57,13 @@ void expectSpeedOnScreen(Veltrand& program, float speed)
         EXPECT_EQ(frames.size(), 1u) << "the square moved";
         return;
     }
-    const std::vector<int> steps = fallSteps(frames);
+    const std::vector<int> steps = clearlySeenSteps(frames, speed);
     std::vector<int> singleTicks;
     std::copy_if(steps.begin(), steps.end(), std::back_inserter(singleTicks), [speed](int step) {
         return std::floor(speed) <= static_cast<float>(step)
             && static_cast<float>(step) <= std::ceil(speed);
     });
-    ASSERT_GE(steps.size(), 15u);
+    ASSERT_GE(steps.size(), 15u) << "too few steps seen clearly";
     EXPECT_GE(singleTicks.size() * 10, steps.size() * 8)
         << "too few steps of one tick at speed " << speed;
     ASSERT_FALSE(singleTicks.empty());
@@ -101,7 +103,7 @@ TEST(Fall, AtFullSpeedFallsTenPixelsATickAndWrapsOnceToTheTop)
     }
     const std::vector<int> steps = fallSteps(frames);
     ASSERT_GE(steps.size(), 30u);
-    EXPECT_EQ(median(steps), 10);
+    EXPECT_EQ(median(clearlySeenSteps(frames, 10.0f)), 10);
     for (const int step : steps) {
         // A frame can pass unseen on a busy machine; a step is still whole ticks of 10.
         EXPECT_TRUE(step > 0 && step % 10 == 0) << "a step of " << step;

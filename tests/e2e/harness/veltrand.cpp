@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <thread>
@@ -235,16 +236,25 @@ std::vector<Frame> Veltrand::watchSquare(Clock::duration given)
     // Reading what the program was held back costs a few files: once a frame, and every 10 ms
     // while none comes.
     auto counted = start;
+    // A look catches the frame shown at some moment while it lasts, so a frame can pass unseen
+    // between the start of one look and the end of the next.
+    auto lookBefore = start;
+    Clock::duration blind{};
     while (givenSoFar < given && Clock::now() - start < scaled(waits::startup)) {
+        const auto look = Clock::now();
         const std::optional<int> top = squareTop();
         const auto now = Clock::now();
+        const auto cameAfter = lookBefore;
+        blind = std::max(blind, now - cameAfter);
+        lookBefore = look;
         const bool changed = frames.empty() || frames.back().top != top;
         if (changed || now - counted > 10ms) {
             givenSoFar = (now - start) - (heldBack() - heldBefore);
             counted = now;
         }
         if (changed) {
-            frames.push_back({top, now - start, givenSoFar});
+            frames.push_back({top, now - start, givenSoFar, cameAfter - start, blind});
+            blind = {};
         }
         // A short rest between looks, so that watching does not keep the X server busy.
         std::this_thread::sleep_for(1ms);
@@ -263,41 +273,103 @@ WindowPlacement designedPlacement(const VirtualScreen& screen)
     return screen.framed(target().designedPlacement());
 }
 
-std::vector<int> fallSteps(const std::vector<Frame>& frames)
+namespace {
+
+// Each visible top after the first, with the frame it steps from and the step in rows; a step
+// larger than the square is a wrap (no speed here exceeds 11 px a tick) or crosses an unseen
+// frame out of sight, and is left out.
+struct Step {
+    const Frame* before;
+    const Frame* after;
+    int rows;
+};
+
+std::vector<Step> stepsOf(const std::vector<Frame>& frames)
 {
-    // No speed here exceeds 11 px a tick, so a jump of more than the square's size is a wrap.
-    std::vector<int> steps;
+    std::vector<Step> steps;
     for (size_t i = 1; i < frames.size(); ++i) {
         const std::optional<int>& before = frames[i - 1].top;
         const std::optional<int>& after = frames[i].top;
         if (before && after && std::abs(*after - *before) <= scene::squareSize) {
-            steps.push_back(*after - *before);
+            steps.push_back({&frames[i - 1], &frames[i], *after - *before});
         }
     }
     return steps;
 }
 
-Pace paceOf(const std::vector<Frame>& frames, float speed)
+}  // namespace
+
+std::vector<int> fallSteps(const std::vector<Frame>& frames)
 {
-    // From the first frame with the square in sight to the last; a step that goes up while the
-    // square falls crossed a wrap, one window's height up.
-    std::vector<std::pair<int, const Frame*>> seen;
-    for (const Frame& frame : frames) {
-        if (frame.top) {
-            seen.emplace_back(*frame.top, &frame);
+    std::vector<int> rows;
+    for (const Step& step : stepsOf(frames)) {
+        rows.push_back(step.rows);
+    }
+    return rows;
+}
+
+std::vector<int> clearlySeenSteps(const std::vector<Frame>& frames, float speed)
+{
+    // A frame that lasts its whole tick passes unseen only in a blind spell of about a tick; one
+    // drawn late, while the program was held back, lasts the less. 20 ms a hidden frame leaves
+    // room for the looks' own length.
+    constexpr auto hidingTime = 20ms;
+    std::vector<int> rows;
+    for (const Step& step : stepsOf(frames)) {
+        const long ticks = std::lround(static_cast<float>(step.rows) / speed);
+        const Clock::duration heldBack =
+            (step.after->passed - step.before->passed) - (step.after->given - step.before->given);
+        if (ticks <= 1 || step.after->blind + heldBack < (ticks - 1) * hidingTime) {
+            rows.push_back(step.rows);
         }
     }
+    return rows;
+}
+
+Pace paceOf(const std::vector<Frame>& frames, float speed)
+{
+    // From the first frame with the square in sight to the last, leaving out the one the watch
+    // began with, which came at some time before; a step that goes up while the square falls
+    // crossed a wrap, one window's height up. The ticks to each visible top from the first one,
+    // and when it was seen.
+    std::vector<std::pair<double, const Frame*>> seen;
+    double ticks = 0;
+    std::optional<int> lastTop;
+    for (const Frame& frame : frames) {
+        if (!frame.top || &frame == &frames.front()) {
+            continue;
+        }
+        if (lastTop) {
+            const int step = *frame.top - *lastTop;
+            ticks +=
+                static_cast<double>(speed > 0 && step < 0 ? step + scene::height : step) / speed;
+        }
+        lastTop = frame.top;
+        seen.emplace_back(ticks, &frame);
+    }
     if (seen.empty()) {
-        return {0, {}, {}};
+        return {0, {}, {}, {}};
     }
-    double distance = 0;
-    for (size_t i = 1; i < seen.size(); ++i) {
-        const int step = seen[i].first - seen[i - 1].first;
-        distance += speed > 0 && step < 0 ? step + scene::height : step;
+    // Ten ticks or more, so that when each end was seen matters little; timed from the earliest
+    // its first frame can have come, so that a frame seen late never makes the stretch shorter.
+    constexpr double stretch = 10;
+    std::optional<Clock::duration> fastestTick;
+    for (size_t i = 0, j = 0; i < seen.size(); ++i) {
+        while (j < seen.size() && seen[j].first - seen[i].first < stretch) {
+            ++j;
+        }
+        if (j == seen.size()) {
+            break;
+        }
+        const auto tick = std::chrono::duration_cast<Clock::duration>(
+            (seen[j].second->passed - seen[i].second->cameAfter) / (seen[j].first - seen[i].first));
+        fastestTick = std::min(fastestTick.value_or(tick), tick);
     }
-    const Frame& first = *seen.front().second;
-    const Frame& last = *seen.back().second;
-    return {distance / speed, last.passed - first.passed, last.given - first.given};
+    const Clock::duration passed = seen.back().second->passed - seen.front().second->passed;
+    const Clock::duration given = seen.back().second->given - seen.front().second->given;
+    const auto averageTick =
+        std::chrono::duration_cast<Clock::duration>(passed / std::max(ticks, 1.0));
+    return {ticks, passed, given, fastestTick.value_or(averageTick)};
 }
 
 int median(std::vector<int> values)

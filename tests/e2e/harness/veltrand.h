@@ -18,10 +18,12 @@
 #include "waits.h"
 
 // The square as one frame showed it, and when that was seen, from the start of the watch: in
-// time that passed, and in time that the program was given.
+// time that passed, and in time that the program was given. It came after the start of the look
+// before the one that saw it. Blind is the longest the watch went without a look since the frame
+// before, in which a frame could have come and gone unseen.
 struct Frame {
     std::optional<int> top;  // nullopt while the square is wholly out of sight
-    Clock::duration passed, given;
+    Clock::duration passed, given, cameAfter, blind;
 };
 
 class Veltrand {
@@ -129,11 +131,18 @@ bool isBarAt(const std::optional<Span>& seen, int top);
 // The steps between successive visible tops, leaving out those across a wrap or an unseen frame.
 std::vector<int> fallSteps(const std::vector<Frame>& frames);
 
+// The steps of fallSteps that say how the program draws, at that speed (not 0): every step of
+// one tick, and each step over several ticks unless, while it lasted, the watch was blind or the
+// program held back long enough for the frames between to pass unseen.
+std::vector<int> clearlySeenSteps(const std::vector<Frame>& frames, float speed);
+
 // How often the program ticked while the frames were seen, at that speed (not 0): the number of
-// ticks from the distance fallen, over the time that passed and over the time it was given.
+// ticks from the distance fallen, over the time that passed and over the time it was given; and
+// the time a tick took in the fastest stretch of ten ticks or more, which a busy machine leaves
+// alone for as long as it lets the program run.
 struct Pace {
     double ticks;
-    Clock::duration passed, given;
+    Clock::duration passed, given, fastestTick;
 };
 Pace paceOf(const std::vector<Frame>& frames, float speed);
 int median(std::vector<int> values);
