@@ -1,5 +1,7 @@
 // A Wayland desktop, as on today's Linux: Weston as a 1024 by 768 window on a bare Xvfb with room
 // around it, with the pixman renderer (there is no GPU) and Xwayland, on which the program runs.
+// At scale 2, as on a high-density screen, the desktop takes twice the outer pixels each way and
+// shows the program's window doubled.
 // Input goes where a person's would: to the outer Xvfb, at the place where the compositor shows
 // the window, so that it reaches the program through the compositor. Windows there are framed,
 // activated by a click on their title bar and closed by a click on their close button.
@@ -21,7 +23,7 @@ namespace {
 
 constexpr int desktopWidth = 1024;
 constexpr int desktopHeight = 768;
-constexpr char outerSize[] = "1280x1024x24";  // the desktop with room around it
+constexpr int outerRoom = 256;  // around the desktop on the outer screen
 // Where Weston's frame puts the title bar, the close button and the client area.
 constexpr int titleBarY = -14;
 constexpr int closeButtonFromRight = 14;
@@ -34,7 +36,7 @@ constexpr int frameOffsetY = 59;
 
 class DesktopScreen : public FramedScreen {
 public:
-    DesktopScreen();
+    explicit DesktopScreen(int scale);
     ~DesktopScreen() override { disconnect(); }
     DesktopScreen(const DesktopScreen&) = delete;
     DesktopScreen& operator=(const DesktopScreen&) = delete;
@@ -42,6 +44,8 @@ public:
     pid_t serverPid() const override { return xwayland_; }
     // Only Xwayland stands between the program and its picture, which the tests read there.
     double serverWaitingSeconds() const override { return waitingSeconds(xwayland_); }
+
+    bool takesKeyboardLayouts() const override { return true; }
 
 private:
     // Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
@@ -54,7 +58,7 @@ private:
     }
     Image desktopPicture() override
     {
-        return readImage(input(), output_, 0, 0, desktopWidth, desktopHeight);
+        return readImage(input(), output_, 0, 0, scale_ * desktopWidth, scale_ * desktopHeight);
     }
     Window compositorOutput(Display* outer);
     pid_t findXwayland() const;
@@ -63,14 +67,17 @@ private:
     std::optional<Process> server_;
     std::optional<TemporaryDirectory> runtime_;
     std::optional<Process> compositor_;
+    int scale_;
     pid_t xwayland_ = 0;
     Window output_ = 0;  // the compositor's window on the outer server
 };
 
-DesktopScreen::DesktopScreen()
-    : FramedScreen({titleBarY, closeButtonFromRight, frameLeft, frameTop})
+DesktopScreen::DesktopScreen(int scale)
+    : FramedScreen({titleBarY, closeButtonFromRight, frameLeft, frameTop}), scale_(scale)
 {
-    const std::string outer = startXvfb(server_, outerSize);
+    const std::string outer = startXvfb(server_,
+        std::to_string(scale * desktopWidth + outerRoom) + "x"
+            + std::to_string(scale * desktopHeight + outerRoom) + "x24");
     runtime_.emplace("veltrand-desktop");
     const std::string log = runtime_->path() + "/weston.log";
     std::vector<std::string> environment = environmentWithDisplay(outer);
@@ -79,7 +86,8 @@ DesktopScreen::DesktopScreen()
     compositor_.emplace(
         std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
             "--xwayland", "--socket=wayland-veltrand", "--width=" + std::to_string(desktopWidth),
-            "--height=" + std::to_string(desktopHeight), "--idle-time=0", "--log=" + log},
+            "--height=" + std::to_string(desktopHeight), "--scale=" + std::to_string(scale),
+            "--idle-time=0", "--log=" + log},
         environment);
 
     static const std::regex listening("xserver listening on display (:[0-9]+)");
@@ -111,7 +119,7 @@ DesktopScreen::DesktopScreen()
     Window child = 0;
     XTranslateCoordinates(
         input, output_, DefaultRootWindow(input), 0, 0, &outputX, &outputY, &child);
-    setOutputOffset(outputX, outputY);
+    setOutput(outputX, outputY, scale);
     // The pointer starts inside the compositor's window, which then never sees it enter and may
     // pass on no input at all: bring it in from outside, its far corner, as a person's hand does.
     const Screen* outerScreen = DefaultScreenOfDisplay(input);
@@ -119,8 +127,8 @@ DesktopScreen::DesktopScreen()
         outerScreen->height - 10, CurrentTime);
     XSync(input, False);
     std::this_thread::sleep_for(50ms);
-    XTestFakeMotionEvent(input, DefaultScreen(input), outputX + desktopWidth - 24,
-        outputY + desktopHeight - 28, CurrentTime);
+    XTestFakeMotionEvent(input, DefaultScreen(input), outputX + scale * (desktopWidth - 24),
+        outputY + scale * (desktopHeight - 28), CurrentTime);
     XSync(input, False);
 }
 
@@ -174,7 +182,13 @@ pid_t DesktopScreen::findXwayland() const
 
 }  // namespace
 
-std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string&)
+std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& scale)
 {
-    return std::make_unique<DesktopScreen>();
+    if (scale.empty()) {
+        return std::make_unique<DesktopScreen>(1);
+    }
+    if (scale != "scale=2") {
+        fail("the desktop takes \"scale=2\" or nothing, not \"" + scale + "\"");
+    }
+    return std::make_unique<DesktopScreen>(2);
 }

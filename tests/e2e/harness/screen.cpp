@@ -39,13 +39,25 @@ void VirtualScreen::disconnect()
     input_ = display_ = nullptr;
 }
 
-void VirtualScreen::setOutputOffset(int x, int y)
+void VirtualScreen::setOutput(int x, int y, int scale)
 {
     outputX_ = x;
     outputY_ = y;
+    outputScale_ = scale;
 }
 
 void VirtualScreen::sendInput() { XSync(input_, False); }
+
+std::optional<Image> VirtualScreen::shownPicture(Window window)
+{
+    if (input_ == display_) {
+        return std::nullopt;
+    }
+    const WindowPlacement placement = placementNow(display_, window);
+    return readImage(input_, DefaultRootWindow(input_), outputX_ + outputScale_ * placement.x,
+        outputY_ + outputScale_ * placement.y, outputScale_ * placement.width,
+        outputScale_ * placement.height);
+}
 
 namespace {
 
@@ -72,8 +84,8 @@ void VirtualScreen::sendMotion(Window window, int x, int y)
     Window child = 0;
     XTranslateCoordinates(
         display_, window, DefaultRootWindow(display_), x, y, &rootX, &rootY, &child);
-    XTestFakeMotionEvent(
-        input_, DefaultScreen(input_), outputX_ + rootX, outputY_ + rootY, CurrentTime);
+    XTestFakeMotionEvent(input_, DefaultScreen(input_), outputX_ + outputScale_ * rootX,
+        outputY_ + outputScale_ * rootY, CurrentTime);
     sendInput();
 }
 
@@ -203,8 +215,11 @@ void VirtualScreen::setKeyboardLayout(const std::string& layout)
     if (!takesKeyboardLayouts()) {
         fail("this screen takes no keyboard layout of the tests' own");
     }
-    runToSuccess(
-        {SETXKBMAP_PROGRAM, "-display", name_, "-layout", layout}, environmentWithDisplay(name_));
+    // The layout belongs to the server where the keys are pressed; a desktop on it takes the
+    // layout from there, as a person's desktop takes it from the keyboard settings.
+    const std::string keyboard = DisplayString(input_);
+    runToSuccess({SETXKBMAP_PROGRAM, "-display", keyboard, "-layout", layout},
+        environmentWithDisplay(keyboard));
 }
 
 void VirtualScreen::openNeighbour(Split) { fail("this screen tiles no windows"); }

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "pictures.h"
 #include "x_windows.h"
 
 class VirtualScreen {
@@ -43,8 +45,8 @@ public:
     // Gives the window the keyboard and the pointer's buttons, as a person does: nothing where
     // the keys go to the window under the pointer.
     virtual void activate(Window) {}
-    // Whether the keyboard of the program's X server can be given another layout here: on a
-    // server of the tests' own where the keys go straight to it.
+    // Whether the keyboard can be given another layout here: where the keys are pressed on a
+    // server of the tests' own, and the program's server takes its layout from there.
     virtual bool takesKeyboardLayouts() const { return false; }
     // Gives the keyboard that XKB layout ("de", "fr"), as a person's settings do before the
     // program starts; keys typed afterwards are looked up in it.
@@ -75,6 +77,12 @@ public:
     // Where the window shows, once the screen has placed it.
     virtual WindowPlacement placementOf(Window window) { return placementNow(display_, window); }
 
+    // The window as a person sees it: read off the outer server where a desktop shows the
+    // program's server, each of its pixels there as a square of outputScale() pixels a side;
+    // nullopt where the program's own server is what shows.
+    std::optional<Image> shownPicture(Window window);
+    int outputScale() const { return outputScale_; }
+
 protected:
     VirtualScreen() = default;
     // Connects to the program's X server; input goes to `input`, or to that server.
@@ -88,7 +96,9 @@ protected:
     // Whether the program's server has the pointer at that place in the window with just the
     // buttons held that were sent.
     bool pointerShowsAt(Window window, int x, int y) const;
-    void setOutputOffset(int x, int y);
+    // Where the program's server shows on the outer one, and how many outer pixels each of its
+    // pixels takes there, across and down.
+    void setOutput(int x, int y, int scale);
 
 private:
     void sendMotion(Window window, int x, int y);
@@ -110,7 +120,8 @@ private:
     Display* display_ = nullptr;
     Display* input_ = nullptr;       // where XTest goes: the program's server, or an outer one
     int outputX_ = 0, outputY_ = 0;  // where the program's server shows on the outer one
-    Window pointedWindow_ = 0;       // where the pointer was sent last, in that window
+    int outputScale_ = 1;
+    Window pointedWindow_ = 0;  // where the pointer was sent last, in that window
     int pointedX_ = 0, pointedY_ = 0;
     unsigned int heldButtons_ = 0;  // the buttons sent down, as X's state mask has them
 };
@@ -120,7 +131,7 @@ std::unique_ptr<VirtualScreen> makeScreen();
 
 // The kinds of screen, each made from the run mode's argument for it (see run_mode.h).
 std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& unused);
-std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& unused);
+std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& scale);  // "" or "scale=2"
 std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
 std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);

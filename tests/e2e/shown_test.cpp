@@ -1,0 +1,99 @@
+// The window as a desktop shows it to a person, read off the screen the desktop draws on: each of
+// the window's pixels there as a square of the desktop's scale, and input landing where it shows.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <sstream>
+#include <string>
+
+#include "harness/veltrand.h"
+
+namespace {
+
+// The picture with each pixel made a square of `scale` pixels a side.
+Image enlarged(const Image& picture, int scale)
+{
+    Image result{picture.width * scale, picture.height * scale, {}};
+    result.pixels.reserve(static_cast<size_t>(result.width) * static_cast<size_t>(result.height));
+    for (int y = 0; y < result.height; ++y) {
+        for (int x = 0; x < result.width; ++x) {
+            result.pixels.push_back(picture.at(x / scale, y / scale));
+        }
+    }
+    return result;
+}
+
+// Whether the pixel of the picture lies where a desktop that smooths what it enlarges may blend
+// two colours: next to a pixel of another colour, or at the rim, next to the window's frame.
+bool onAnEdge(const Image& picture, int x, int y)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= picture.width || ny >= picture.height
+                || picture.at(nx, ny) != picture.at(x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// How the picture shown differs from the one expected away from the edges of its colours: "" if
+// not at all, else how many pixels differ and the first of them.
+std::string differencesAwayFromEdges(const Image& shown, const Image& expected)
+{
+    if (shown.width != expected.width || shown.height != expected.height) {
+        return "the picture shown is " + std::to_string(shown.width) + " by "
+            + std::to_string(shown.height);
+    }
+    int count = 0;
+    std::ostringstream first;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            if (shown.at(x, y) != expected.at(x, y) && !onAnEdge(expected, x, y) && count++ == 0) {
+                first << "(" << x << ", " << y << ") is " << shown.at(x, y) << " not "
+                      << expected.at(x, y);
+            }
+        }
+    }
+    return count == 0 ? "" : std::to_string(count) + " pixels differ, the first " + first.str();
+}
+
+}  // namespace
+
+TEST(Shown, TheDesktopShowsEachPixelAtItsScaleAndInputLandsWhereItShows)
+{
+    Veltrand program;
+    if (!program.screen().shownPicture(program.window())) {
+        GTEST_SKIP() << "the program's own X server is what shows";
+    }
+    // The bar, grabbed where it shows and dragged to the bottom edge, stops the square, so that
+    // the two readings below see one frame; a key then paints it.
+    program.moveTo(scene::barColumn, scene::barHeight / 2);
+    program.press(1);
+    program.moveTo(scene::barColumn, scene::height);
+    program.waitForBarAt(scene::height);
+    program.release(1);
+    program.moveTo(320, 400);  // keys go to the window under the pointer
+    program.typeKey(XK_g);
+    program.waitForSquareColour(green);
+    program.moveTo(scene::width + 100, scene::height / 2);  // the desktop draws the pointer too
+
+    // The desktop draws a frame some time after the program has: the picture that it shows
+    // must come to match the window's own within a change's wait.
+    const Image expected = enlarged(program.image(), program.screen().outputScale());
+    std::optional<Image> shown;
+    const bool matches = pollUntil(
+        [&] {
+            shown = program.screen().shownPicture(program.window());
+            return shown && differencesAwayFromEdges(*shown, expected).empty();
+        },
+        scaled(waits::change));
+    ASSERT_TRUE(shown && !shown->pixels.empty()) << "the desktop's screen could not be read";
+    EXPECT_TRUE(matches) << "at scale " << program.screen().outputScale() << ", "
+                         << differencesAwayFromEdges(*shown, expected) << " "
+                         << keepEvidence(*shown, "seen") << " "
+                         << keepEvidence(expected, "expected");
+}
