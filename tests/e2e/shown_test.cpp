@@ -84,16 +84,16 @@ TEST(Shown, TheDesktopShowsEachPixelAtItsScaleAndInputLandsWhereItShows)
     // The desktop draws a frame some time after the program has: the picture that it shows
     // must come to match the window's own within a change's wait.
     const Image expected = enlarged(program.image(), program.screen().outputScale());
-    std::optional<Image> shown;
+    Image shown;
     const bool matches = pollUntil(
         [&] {
-            shown = program.screen().shownPicture(program.window());
-            return shown && differencesAwayFromEdges(*shown, expected).empty();
+            shown = program.screen().shownPicture(program.window()).value_or(Image{});
+            return differencesAwayFromEdges(shown, expected).empty();
         },
         scaled(waits::change));
-    ASSERT_TRUE(shown && !shown->pixels.empty()) << "the desktop's screen could not be read";
+    ASSERT_FALSE(shown.pixels.empty()) << "the desktop's screen could not be read";
     EXPECT_TRUE(matches) << "at scale " << program.screen().outputScale() << ", "
-                         << differencesAwayFromEdges(*shown, expected) << " "
-                         << keepEvidence(*shown, "seen") << " "
+                         << differencesAwayFromEdges(shown, expected) << " "
+                         << keepEvidence(shown, "seen") << " "
                          << keepEvidence(expected, "expected");
 }
