@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
-#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,15 +26,15 @@ long statusField(pid_t pid, const std::string& name)
 
 // A thread's schedstat holds its time on a CPU and its time waiting for one, in nanoseconds:
 // finer than the clock ticks of /proc/PID/stat, which a few seconds of a quiet program would
-// round off. Each thread's value of one of them, in seconds.
-std::vector<double> threadsSchedstat(pid_t pid, int field)
+// round off. Each thread's value of one of them, in seconds, by thread id.
+std::vector<std::pair<pid_t, double>> threadsSchedstat(pid_t pid, int field)
 {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* directory = opendir(tasks.c_str());
     if (directory == nullptr) {
         throw std::runtime_error("cannot read the threads of process " + std::to_string(pid));
     }
-    std::vector<double> seconds;
+    std::vector<std::pair<pid_t, double>> seconds;
     while (const dirent* entry = readdir(directory)) {
         if (entry->d_name[0] == '.') {
             continue;
@@ -42,7 +42,8 @@ std::vector<double> threadsSchedstat(pid_t pid, int field)
         std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
         std::array<unsigned long long, 2> values{};
         if (schedstat >> values[0] >> values[1]) {
-            seconds.push_back(static_cast<double>(values.at(static_cast<size_t>(field))) / 1e9);
+            seconds.emplace_back(std::stoi(entry->d_name),
+                static_cast<double>(values.at(static_cast<size_t>(field))) / 1e9);
         }
     }
     closedir(directory);
@@ -53,14 +54,33 @@ std::vector<double> threadsSchedstat(pid_t pid, int field)
 
 double cpuSeconds(pid_t pid)
 {
-    const std::vector<double> threads = threadsSchedstat(pid, 0);
-    return std::accumulate(threads.begin(), threads.end(), 0.0);
+    double seconds = 0;
+    for (const auto& [thread, running] : threadsSchedstat(pid, 0)) {
+        seconds += running;
+    }
+    return seconds;
 }
 
 double waitingSeconds(pid_t pid)
 {
-    const std::vector<double> threads = threadsSchedstat(pid, 1);
-    return threads.empty() ? 0 : *std::max_element(threads.begin(), threads.end());
+    double longest = 0;
+    for (const auto& [thread, waiting] : threadsSchedstat(pid, 1)) {
+        longest = std::max(longest, waiting);
+    }
+    return longest;
+}
+
+double drawingProgramWaitingSeconds(pid_t pid)
+{
+    double mainThread = 0, longestOther = 0;
+    for (const auto& [thread, waiting] : threadsSchedstat(pid, 1)) {
+        if (thread == pid) {
+            mainThread = waiting;
+        } else {
+            longestOther = std::max(longestOther, waiting);
+        }
+    }
+    return mainThread + longestOther;
 }
 
 long residentKiB(pid_t pid) { return statusField(pid, "VmRSS"); }

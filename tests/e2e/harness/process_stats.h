@@ -9,6 +9,10 @@ double cpuSeconds(pid_t pid);
 // took from it. Its threads run side by side and wait at the same times, so this is the longest
 // wait of any one of them, not their sum.
 double waitingSeconds(pid_t pid);
+// The same for a program that draws through threads of its own, as Mesa's software renderer
+// does: its main thread waits in turn with them, and they wait side by side for the frame that
+// it handed them, so its main thread's wait and the longest of the others' together.
+double drawingProgramWaitingSeconds(pid_t pid);
 
 // Resident memory now, and the most it has been (KiB).
 long residentKiB(pid_t pid);

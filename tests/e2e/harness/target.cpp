@@ -9,7 +9,7 @@ long Target::residentKiB(const Process& program) const { return ::residentKiB(pr
 
 double Target::waitingSeconds(const Process& program) const
 {
-    return ::waitingSeconds(program.pid());
+    return drawingProgramWaitingSeconds(program.pid());
 }
 
 WindowPlacement Target::designedPlacement() const { return {50, 100, scene::width, scene::height}; }
