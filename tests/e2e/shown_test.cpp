@@ -4,7 +4,6 @@
 
 #include <X11/keysym.h>
 
-#include <sstream>
 #include <string>
 
 #include "harness/veltrand.h"
@@ -40,25 +39,11 @@ bool onAnEdge(const Image& picture, int x, int y)
     return false;
 }
 
-// How the picture shown differs from the one expected away from the edges of its colours: "" if
-// not at all, else how many pixels differ and the first of them.
+// How the picture shown differs from the one expected away from the edges of its colours.
 std::string differencesAwayFromEdges(const Image& shown, const Image& expected)
 {
-    if (shown.width != expected.width || shown.height != expected.height) {
-        return "the picture shown is " + std::to_string(shown.width) + " by "
-            + std::to_string(shown.height);
-    }
-    int count = 0;
-    std::ostringstream first;
-    for (int y = 0; y < expected.height; ++y) {
-        for (int x = 0; x < expected.width; ++x) {
-            if (shown.at(x, y) != expected.at(x, y) && !onAnEdge(expected, x, y) && count++ == 0) {
-                first << "(" << x << ", " << y << ") is " << shown.at(x, y) << " not "
-                      << expected.at(x, y);
-            }
-        }
-    }
-    return count == 0 ? "" : std::to_string(count) + " pixels differ, the first " + first.str();
+    return differences(
+        shown, expected, [&expected](int x, int y) { return onAnEdge(expected, x, y); });
 }
 
 }  // namespace

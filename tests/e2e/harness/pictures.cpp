@@ -76,7 +76,8 @@ std::optional<Span> findSpan(const Image& column)
     return span;
 }
 
-std::string differences(const Image& seen, const Image& expected)
+std::string differences(
+    const Image& seen, const Image& expected, const std::function<bool(int, int)>& mayDiffer)
 {
     if (seen.width != expected.width || seen.height != expected.height) {
         return "the picture is " + std::to_string(seen.width) + " by " + std::to_string(seen.height)
@@ -86,7 +87,8 @@ std::string differences(const Image& seen, const Image& expected)
     int count = 0;
     for (int y = 0; y < seen.height; ++y) {
         for (int x = 0; x < seen.width; ++x) {
-            if (seen.at(x, y) != expected.at(x, y) && count++ < 5) {
+            if (seen.at(x, y) != expected.at(x, y) && !(mayDiffer && mayDiffer(x, y))
+                && count++ < 5) {
                 first << " (" << x << ", " << y << ") is " << seen.at(x, y) << " not "
                       << expected.at(x, y) << ";";
             }

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,8 +45,9 @@ struct Span {
 std::optional<Span> findSpan(const Image& column);
 
 // How the two pictures of one size differ: "" if they are the same, else how many pixels differ
-// and the first five of them.
-std::string differences(const Image& seen, const Image& expected);
+// and the first five of them; the pixels that `mayDiffer` names, if given, are left out.
+std::string differences(const Image& seen, const Image& expected,
+    const std::function<bool(int x, int y)>& mayDiffer = {});
 
 // Writes the image as an RGB PNG; false if it could not.
 bool writePng(const Image& image, const std::string& path);
