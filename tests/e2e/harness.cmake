@@ -23,7 +23,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINA
 set(harness_sources bare_screen.cpp desktop_screen.cpp framed_screen.cpp native_target.cpp
     pc_target.cpp pictures.cpp process.cpp process_stats.cpp run_mode.cpp screen.cpp
     shared_screen.cpp target.cpp tiling_screen.cpp veltrand.cpp waits.cpp wine_target.cpp
-    x_windows.cpp xfce_screen.cpp xvfb.cpp)
+    x_windows.cpp session_screen.cpp xvfb.cpp)
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
 add_library(e2e_harness STATIC ${harness_sources})
 target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
@@ -35,6 +35,7 @@ target_compile_definitions(e2e_harness PRIVATE
   SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
   WESTON_PROGRAM="${WESTON_PROGRAM}"
   XFWM4_PROGRAM="${XFWM4_PROGRAM}"
+  MUTTER_PROGRAM="${MUTTER_PROGRAM}"
   DBUS_DAEMON_PROGRAM="${DBUS_DAEMON_PROGRAM}"
   I3_PROGRAM="${I3_PROGRAM}"
   I3_MSG_PROGRAM="${I3_MSG_PROGRAM}"

@@ -36,8 +36,10 @@ TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
     expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(program);
 }
 
+// Maximized and tiled on a 1024 by 768 screen, under the tallest title bar of the desktops
+// tested, mutter 48's (39 px): a window manager keeps the title bar on the screen.
 INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
-    ::testing::Values(SizeCase{"maximized", 1024, 731}, SizeCase{"tiled", 512, 768},
+    ::testing::Values(SizeCase{"maximized", 1024, 729}, SizeCase{"tiled", 512, 729},
         SizeCase{"halfTheDesignSize", 320, 240}, SizeCase{"widerThanTall", 1000, 300},
         SizeCase{"tallerThanWide", 300, 700}),
     caseName);
@@ -55,6 +57,11 @@ TEST(Resizing, AStormOfSizesDuringADragLosesNothing)
     Veltrand program;
     program.moveTo(scene::barColumn, scene::barHeight / 2);
     program.press(1);
+    // The drag holds before the storm begins: under mutter 48 a size given just after the press
+    // may reach the program before it, which then takes the press where the bar no longer is.
+    const int draggedTo = 60;
+    program.moveTo(scene::barColumn, draggedTo);
+    program.waitForBarRowAt(draggedTo);
     const std::pair<int, int> sizes[] = {{800, 600}, {400, 300}, {1000, 700}, {640, 480}};
     for (int step = 0; step < 200; ++step) {
         const auto [width, height] = sizes[step % 4];

@@ -20,7 +20,7 @@ namespace {
 void expectPlacedAsDesigned(VirtualScreen& screen, Window window)
 {
     const WindowPlacement seen = screen.placementOf(window);
-    const WindowPlacement designed = designedPlacement(screen);
+    const WindowPlacement designed = designedPlacement(screen, window);
     EXPECT_EQ(seen.x, designed.x);
     EXPECT_EQ(seen.y, designed.y);
     EXPECT_EQ(seen.width, designed.width);
@@ -141,10 +141,14 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
     const std::unique_ptr<VirtualScreen> screen = makeScreen();
     Process program(target().command(line.arguments), environmentWithDisplay(screen->name()));
 
-    if (outcome == Outcome::startsIconic && screen->iconifies()) {
-        const Window icon = waitForIconicWindowOrEnd(screen->display(), program);
-        ASSERT_NE(icon, 0u) << "ended: " << program.output();
-        screen->restore(icon);
+    const VirtualScreen::IconicStart iconicStart = screen->iconicStart();
+    if (outcome == Outcome::startsIconic && iconicStart != VirtualScreen::IconicStart::shown) {
+        const Window started = waitForIconicWindowOrEnd(
+            screen->display(), program, iconicStart == VirtualScreen::IconicStart::eitherWay);
+        ASSERT_NE(started, 0u) << "ended: " << program.output();
+        if (isIconic(screen->display(), started)) {
+            screen->restore(started);
+        }
     }
     const Window window = waitForWindowOrEnd(screen->display(), program);
 

@@ -51,6 +51,7 @@ private:
     // Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
     // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
     bool confirmsSteps() const override { return true; }
+    ClientOffset clientOffset(Window) const override { return {frameLeft, frameTop}; }
     // Weston maps a new window's frame at the screen's origin first and places it after.
     bool placed(Window, const WindowPlacement& now) override
     {
@@ -73,7 +74,7 @@ private:
 };
 
 DesktopScreen::DesktopScreen(int scale)
-    : FramedScreen({titleBarY, closeButtonFromRight, frameLeft, frameTop}), scale_(scale)
+    : FramedScreen({titleBarY, closeButtonFromRight}), scale_(scale)
 {
     const std::string outer = startXvfb(server_,
         std::to_string(scale * desktopWidth + outerRoom) + "x"

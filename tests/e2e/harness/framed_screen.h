@@ -9,25 +9,31 @@
 
 class FramedScreen : public VirtualScreen {
 public:
+    // Where the title bar and the close button are, in the client area's coordinates (the close
+    // button from the client area's right edge).
+    struct Frame {
+        int titleBarY, closeButtonFromRight;
+    };
+
     void activate(Window window) override;
     void closeWindow(Window window) override;
-    WindowPlacement framed(WindowPlacement asked) const override
+    WindowPlacement framed(WindowPlacement asked, Window window) const override
     {
-        return {asked.x + frame_.left, asked.y + frame_.top, asked.width, asked.height};
+        const ClientOffset offset = clientOffset(window);
+        return {asked.x + offset.left, asked.y + offset.top, asked.width, asked.height};
     }
     // Waits, as part of the window's start, until the desktop has placed it and it has stayed in
     // one place for a while.
     WindowPlacement placementOf(Window window) override;
 
 protected:
-    // Where the title bar and the close button are, in the client area's coordinates (the close
-    // button from the client area's right edge), and how far in the frame puts the client area.
-    struct Frame {
-        int titleBarY, closeButtonFromRight;
-        int left, top;
-    };
     explicit FramedScreen(Frame frame) : frame_(frame) {}
 
+    // How far in its frame the window's client area lies.
+    struct ClientOffset {
+        int left, top;
+    };
+    virtual ClientOffset clientOffset(Window window) const = 0;
     // Whether the desktop has placed the window that shows there.
     virtual bool placed(Window window, const WindowPlacement& now) = 0;
     // The whole desktop as it shows, for a failure's evidence.

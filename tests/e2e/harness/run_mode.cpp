@@ -19,6 +19,7 @@ const std::map<std::string, ScreenMaker> screens{
     {"bare", makeBareScreen},
     {"desktop", makeDesktopScreen},
     {"xfce", makeXfceScreen},
+    {"gnome", makeGnomeScreen},
     {"tiling", makeTilingScreen},
     {"shared", makeSharedScreen},
 };

@@ -1,7 +1,7 @@
 // The X screen the program runs on, and real input to it through XTest. Which screen a run uses
 // is the run mode's choice (run_mode.h); each kind lives in a file of its own: bare_screen.cpp,
-// desktop_screen.cpp, shared_screen.cpp, tiling_screen.cpp, xfce_screen.cpp; the desktops with
-// frames share framed_screen.h.
+// desktop_screen.cpp, session_screen.cpp, shared_screen.cpp, tiling_screen.cpp; the desktops
+// with frames share framed_screen.h.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -61,9 +61,11 @@ public:
     // shows; the next window to open shares its tile the same way.
     virtual void openNeighbour(Split);
 
-    // Whether the screen's window manager starts a window iconified when it asks to be, and
-    // restores an iconified window as a person does from a list of windows.
-    virtual bool iconifies() const { return false; }
+    // How the screen's window manager starts a window that asks to start iconified: shown, or
+    // iconified, to be restored as a person does from a list of windows. Some window managers
+    // changed their minds between versions.
+    enum class IconicStart : std::uint8_t { shown, iconified, eitherWay };
+    virtual IconicStart iconicStart() const { return IconicStart::shown; }
     virtual void restore(Window) {}
     // Closes the window as a person would; with no window manager, what one sends when they
     // click its close button, WM_DELETE_WINDOW.
@@ -72,8 +74,8 @@ public:
     // maximizes or tiles it, or where it is, as a person's drag of its edge does; with no window
     // manager, directly.
     virtual void resizeWindow(Window window, int width, int height, bool toCorner);
-    // Where a window placed at `asked` shows its client area: inside a frame, on a desktop.
-    virtual WindowPlacement framed(WindowPlacement asked) const { return asked; }
+    // Where the window, placed at `asked`, shows its client area: inside a frame, on a desktop.
+    virtual WindowPlacement framed(WindowPlacement asked, Window) const { return asked; }
     // Where the window shows, once the screen has placed it.
     virtual WindowPlacement placementOf(Window window) { return placementNow(display_, window); }
 
@@ -135,3 +137,4 @@ std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& scale);  // 
 std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
 std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);
+std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string& unused);

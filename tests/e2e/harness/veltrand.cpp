@@ -268,9 +268,9 @@ std::optional<int> Veltrand::close()
     return process_.waitForExit(scaled(waits::ending));
 }
 
-WindowPlacement designedPlacement(const VirtualScreen& screen)
+WindowPlacement designedPlacement(const VirtualScreen& screen, Window window)
 {
-    return screen.framed(target().designedPlacement());
+    return screen.framed(target().designedPlacement(), window);
 }
 
 namespace {

@@ -118,7 +118,7 @@ private:
 };
 
 // Where the window's client area shows as designed, on this screen, for this run's target.
-WindowPlacement designedPlacement(const VirtualScreen& screen);
+WindowPlacement designedPlacement(const VirtualScreen& screen, Window window);
 
 // The picture as designed, with the square's top edge at that height and in that colour: blue,
 // the square, and the bar at the top.

@@ -15,7 +15,9 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 int ignoreLostConnection(Display*) { return 0; }
 void keepRunning(Display*, void*) {}
 
-// The window with that name among the children of parent and, to the depth given, theirs.
+// The window with that name among the children of parent and, to the depth given, theirs. A
+// named window that holds one of the same name is a frame that shows the window's title, as
+// mutter's have since GNOME 44: the one inside is the window.
 Window findChild(Display* display, Window parent, const std::string& name, int depth)
 {
     Window root = 0, itsParent = 0;
@@ -27,7 +29,8 @@ Window findChild(Display* display, Window parent, const std::string& name, int d
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i) {
         if (windowName(display, children[i]) == name) {
-            found = children[i];
+            const Window inside = depth > 1 ? findChild(display, children[i], name, depth - 1) : 0;
+            found = inside != 0 ? inside : children[i];
         } else if (depth > 1) {
             found = findChild(display, children[i], name, depth - 1);
         }
@@ -98,6 +101,15 @@ Window waitForProgramWindow(Display* display, Process& program,
     return window;
 }
 
+bool isMapped(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0
+        && attributes.map_state == IsViewable;
+}
+
+}  // namespace
+
 bool isIconic(Display* display, Window window)
 {
     const Atom state = XInternAtom(display, "WM_STATE", False);
@@ -116,25 +128,43 @@ bool isIconic(Display* display, Window window)
     return iconic;
 }
 
-}  // namespace
-
 Window waitForWindowOrEnd(Display* display, Process& program)
 {
     return waitForProgramWindow(
-        display, program,
-        [display](Window window) {
-            XWindowAttributes attributes{};
-            return XGetWindowAttributes(display, window, &attributes) != 0
-                && attributes.map_state == IsViewable;
-        },
+        display, program, [display](Window window) { return isMapped(display, window); },
         "a mapped window");
 }
 
-Window waitForIconicWindowOrEnd(Display* display, Process& program)
+Window waitForIconicWindowOrEnd(Display* display, Process& program, bool orMapped)
 {
     return waitForProgramWindow(
-        display, program, [display](Window window) { return isIconic(display, window); },
-        "an iconified window");
+        display, program,
+        [display, orMapped](Window window) {
+            return isIconic(display, window) || (orMapped && isMapped(display, window));
+        },
+        orMapped ? "an iconified or a mapped window" : "an iconified window");
+}
+
+FrameExtents frameExtents(Display* display, Window window)
+{
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* value = nullptr;
+    FrameExtents result;
+    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
+            &count, &after, &value)
+            == Success
+        && format == 32 && count == 4) {
+        const auto* sides = reinterpret_cast<const long*>(value);
+        result = {static_cast<int>(sides[0]), static_cast<int>(sides[1]),
+            static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+    }
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return result;
 }
 
 WindowPlacement placementNow(Display* display, Window window)

@@ -24,15 +24,24 @@ std::string windowName(Display* display, Window window);
 // happens within waits::startup, scaled.
 Window waitForWindowOrEnd(Display* display, Process& program);
 
-// The program's window once a window manager has iconified it (WM_STATE says so); 0 if the
-// program ends first. Fails if neither happens within waits::startup, scaled.
-Window waitForIconicWindowOrEnd(Display* display, Process& program);
+// The program's window once a window manager has iconified it (WM_STATE says so), or, where
+// `orMapped`, shown it; 0 if the program ends first. Fails if neither happens within
+// waits::startup, scaled.
+Window waitForIconicWindowOrEnd(Display* display, Process& program, bool orMapped = false);
+bool isIconic(Display* display, Window window);
 
 // Where the window is on the screen, and its size, now.
 struct WindowPlacement {
     int x, y, width, height;
 };
 WindowPlacement placementNow(Display* display, Window window);
+
+// How far the window manager's frame reaches out from the window, as it says in
+// _NET_FRAME_EXTENTS; none where it says nothing.
+struct FrameExtents {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+FrameExtents frameExtents(Display* display, Window window);
 
 // Starts that window manager as `manager`, in that environment (whose DISPLAY is `display`'s),
 // and waits until it

@@ -1,7 +1,8 @@
-// Xfce's window manager, xfwm4, as an Xfce session runs it: a stacking X11 window manager with
-// its own compositor, on a private 1024 by 768 Xvfb, in a D-Bus session of its own for its
-// settings. The program and the tests share that one X server, so input goes straight to it;
-// windows there are framed, take the keys once clicked and close by their close button.
+// The X11 window managers of the desktops people use, as their X11 sessions run them: Xfce's
+// xfwm4 and GNOME's mutter, stacking window managers with compositors of their own, each on a
+// private 1024 by 768 Xvfb, in a D-Bus session and a runtime and settings folder of its own. The
+// program and the tests share that one X server, so input goes straight to it; windows there are
+// framed, take the keys once clicked and close by their close button.
 #include <filesystem>
 #include <optional>
 
@@ -14,18 +15,21 @@ namespace {
 
 constexpr int desktopWidth = 1024;
 constexpr int desktopHeight = 768;
-// Where xfwm4's default theme puts the title bar, the close button and the client area.
-constexpr int titleBarY = -14;
-constexpr int closeButtonFromRight = 11;
-constexpr int frameLeft = 5;
-constexpr int frameTop = 29;
 
-class XfceScreen : public FramedScreen {
+struct Desktop {
+    std::vector<std::string> windowManager;
+    // Where its default theme puts the title bar and the close button; how far in the frame puts
+    // the client area, which differs between versions of a theme, it says on the window.
+    FramedScreen::Frame frame;
+    VirtualScreen::IconicStart iconicStart;
+};
+
+class SessionScreen : public FramedScreen {
 public:
-    XfceScreen();
-    ~XfceScreen() override { disconnect(); }
-    XfceScreen(const XfceScreen&) = delete;
-    XfceScreen& operator=(const XfceScreen&) = delete;
+    explicit SessionScreen(const Desktop& desktop);
+    ~SessionScreen() override { disconnect(); }
+    SessionScreen(const SessionScreen&) = delete;
+    SessionScreen& operator=(const SessionScreen&) = delete;
 
     pid_t serverPid() const override
     {
@@ -34,12 +38,17 @@ public:
     double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
 
     bool takesKeyboardLayouts() const override { return true; }
-    bool iconifies() const override { return true; }
+    IconicStart iconicStart() const override { return iconicStart_; }
     // As a task list does: asks the window manager to make the window the active one.
     void restore(Window window) override;
 
 private:
-    // Placed once xfwm4 has put the window inside its frame.
+    ClientOffset clientOffset(Window window) const override
+    {
+        const FrameExtents extents = frameExtents(display(), window);
+        return {extents.left, extents.top};
+    }
+    // Placed once the window manager has put the window inside its frame.
     bool placed(Window window, const WindowPlacement&) override
     {
         Window root = 0, parent = 0;
@@ -57,14 +66,16 @@ private:
             display(), DefaultRootWindow(display()), 0, 0, desktopWidth, desktopHeight);
     }
 
+    IconicStart iconicStart_;
     // In this order, so that each goes after what uses it.
-    TemporaryDirectory session_{"veltrand-xfce"};
+    TemporaryDirectory session_{"veltrand-session"};
     std::optional<Process> server_;
     std::optional<Process> bus_;
     std::optional<Process> windowManager_;
 };
 
-XfceScreen::XfceScreen() : FramedScreen({titleBarY, closeButtonFromRight, frameLeft, frameTop})
+SessionScreen::SessionScreen(const Desktop& desktop)
+    : FramedScreen(desktop.frame), iconicStart_(desktop.iconicStart)
 {
     const std::string name = startXvfb(
         server_, std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
@@ -83,10 +94,13 @@ XfceScreen::XfceScreen() : FramedScreen({titleBarY, closeButtonFromRight, frameL
     }
     std::vector<std::string> environment = environmentWithDisplay(name);
     setVariable(environment, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + busPath);
-    startWindowManager(windowManager_, {XFWM4_PROGRAM, "--replace"}, display(), environment);
+    setVariable(environment, "XDG_RUNTIME_DIR", session_.path());
+    setVariable(environment, "XDG_CONFIG_HOME", session_.path() + "/config");
+    setVariable(environment, "XDG_CACHE_HOME", session_.path() + "/cache");
+    startWindowManager(windowManager_, desktop.windowManager, display(), environment);
 }
 
-void XfceScreen::restore(Window window)
+void SessionScreen::restore(Window window)
 {
     XEvent message{};
     message.xclient.type = ClientMessage;
@@ -104,5 +118,13 @@ void XfceScreen::restore(Window window)
 
 std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string&)
 {
-    return std::make_unique<XfceScreen>();
+    return std::make_unique<SessionScreen>(
+        Desktop{{XFWM4_PROGRAM, "--replace"}, {-14, 11}, VirtualScreen::IconicStart::iconified});
+}
+
+std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string&)
+{
+    // mutter 43 shows a window that asks to start iconified, mutter 48 iconifies it.
+    return std::make_unique<SessionScreen>(Desktop{
+        {MUTTER_PROGRAM, "--x11", "--replace"}, {-18, 19}, VirtualScreen::IconicStart::eitherWay});
 }
