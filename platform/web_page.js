@@ -1,6 +1,6 @@
 // The page's own script, run before the program's: it says in words when the browser's GL fails,
 // turns one finger on the canvas into the left button, hands the colour buttons' presses to the
-// program as keys, and lets Tab and the buttons' own keys past GLUT. Its listeners sit on the
+// program as keys, lets Tab and the buttons' own keys past GLUT, and gives the canvas the focus. Its listeners sit on the
 // window ahead of the ones GLUT adds there, so that they see each event first.
 (function () {
   var canvas = document.getElementById('canvas');
@@ -115,7 +115,16 @@
   });
 
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
-  canvas.focus();
+
+  // The canvas holds the focus from the start, and again after a click or a tap on it, so that
+  // Tab goes on from there, but the ring shows only where the keyboard brought the focus. The
+  // keys reach the program wherever the focus is in the page: GLUT takes them on the window.
+  function focusCanvasQuietly() {
+    if (document.activeElement === canvas) canvas.blur();
+    canvas.focus({ focusVisible: false });
+  }
+  canvas.addEventListener('pointerdown', focusCanvasQuietly);
+  focusCanvasQuietly();
 
   // Emscripten's GL emulation announces itself when it starts; from Emscripten 3.1.69 on, as
   // errors in the console, where a visitor would take them for faults. Those notices alone are

@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { readFileSync } from 'node:fs';
+import { readFileSync, readdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
@@ -65,6 +65,52 @@ export async function launchBrowser({ webgl = true } = {}) {
       ...(webgl ? [] : ['--disable-webgl']),
     ],
   });
+}
+
+// How long each thread of the browser's processes has so far been ready to run but waited for a
+// CPU (ms), from the kernel's schedstat, by process and thread.
+export function threadWaits(browser) {
+  const parents = new Map();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parents.set(Number(pid), Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]));
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const tree = new Set([browser.process().pid]);
+  for (let grew = true; grew; ) {
+    grew = false;
+    for (const [pid, parent] of parents) {
+      if (!tree.has(pid) && tree.has(parent)) {
+        tree.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const waits = new Map();
+  for (const pid of tree) {
+    try {
+      for (const thread of readdirSync(`/proc/${pid}/task`)) {
+        const waitedNs = Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[1]);
+        waits.set(`${pid}/${thread}`, waitedNs / 1e6);
+      }
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return waits;
+}
+
+// The longest that any one thread of the browser waited for a CPU since those waits were read:
+// the time a busy machine held the page back, which no check of its pace may count against it.
+export function longestWaitSince(browser, earlier) {
+  let longest = 0;
+  for (const [thread, waited] of threadWaits(browser)) {
+    longest = Math.max(longest, waited - (earlier.get(thread) ?? 0));
+  }
+  return longest;
 }
 
 // Firefox on an Xvfb of its own, which stops when the browser does.
@@ -283,6 +329,17 @@ async function pollFor(read, check, what, timeoutMs) {
     if (Date.now() > deadline) throw new Error(`${what} did not show within ${timeoutMs} ms: ${result}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
+}
+
+// What holds the focus (a colour button by its key, else by its id or tag), and whether it
+// shows the focus ring.
+export function focusOf(page) {
+  return page.evaluate(() => {
+    const element = document.activeElement;
+    const style = getComputedStyle(element);
+    const ring = element === document.body || (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0);
+    return { what: element.dataset.key ?? element.id ?? element.tagName, ring };
+  });
 }
 
 // Polls the canvas until the check holds for a screenshot.

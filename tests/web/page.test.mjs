@@ -4,8 +4,9 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  barAt, barColumn, blue, browserName, differencesFromScene, green, height, launchBrowser, moveTo, onPage, openPage, press, recorded, red, release,
-  same, scene, screenshot, span, speedOver, squareColumn, startServer, testPages, waitForFrame, waitForPicture, width, yellow,
+  barAt, barColumn, blue, browserName, differencesFromScene, focusOf, green, height, launchBrowser, longestWaitSince, moveTo, onPage, openPage, press,
+  recorded, red, release, same, scene, screenshot, span, speedOver, squareColumn, startServer, testPages, threadWaits, waitForFrame, waitForPicture,
+  width, yellow,
 } from './harness.mjs';
 
 const { freshPage, browser, server } = testPages();
@@ -76,12 +77,16 @@ describe('the fall', () => {
   // measured over stretches of ten ticks, and its timers, which fire up to a millisecond late
   // (30.5 to 30.7 ms a tick on average here, against Chromium's 30.4 to 30.5), get 31 ms.
   const [ticksMeasured, longestPeriod] = browserName === 'firefox' ? [10, 31] : [1, 30.5];
+  // A busy machine may hold the browser back for a while: so many fewer ticks are expected.
   test(`ticks every 30 ms: the median period over 5 s is at most ${longestPeriod} ms`, async () => {
     const view = await freshPage();
     const start = (await recorded(view)).ticks.length;
+    const waitsBefore = threadWaits(browser());
     await new Promise((resolve) => setTimeout(resolve, 5000));
     const ticks = (await recorded(view)).ticks.slice(start);
-    assert.ok(ticks.length >= 150, `only ${ticks.length} ticks in 5 s`);
+    const heldBackMs = longestWaitSince(browser(), waitsBefore);
+    const expected = 150 - Math.ceil(heldBackMs / 30);
+    assert.ok(ticks.length >= expected, `only ${ticks.length} ticks in 5 s, ${expected} expected with ${heldBackMs.toFixed(0)} ms held back`);
     const periods = ticks.slice(ticksMeasured).map((time, i) => (time - ticks[i]) / ticksMeasured).sort((a, b) => a - b);
     const median = periods[Math.floor(periods.length / 2)];
     assert.ok(median >= 30 && median <= longestPeriod, `median tick period ${median.toFixed(2)} ms`);
@@ -240,13 +245,10 @@ describe('the controls', () => {
     return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
   };
 
-  test('Tab and Shift+Tab move the focus through the canvas and the colour buttons and out, the focus shows, and the keys still reach the program', async () => {
+  test('Tab and Shift+Tab move the focus through the canvas and the colour buttons and out, the focus shows as a ring only then, and the keys still reach the program', async () => {
     const view = await freshPage();
-    const focused = () => view.page.evaluate(() => {
-      const element = document.activeElement;
-      const style = getComputedStyle(element);
-      return { what: element.dataset.key ?? element.id ?? element.tagName, ring: element === document.body || style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0 };
-    });
+    const focused = () => focusOf(view.page);
+    assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'on load');
     const steps = [
       ['Tab', 'y'], ['Tab', 'g'], ['Tab', 'r'], ['Shift+Tab', 'g'], ['Shift+Tab', 'y'], ['Shift+Tab', 'canvas'],
     ];
@@ -256,12 +258,46 @@ describe('the controls', () => {
       if (keys === 'Shift+Tab') await view.page.keyboard.up('Shift');
       assert.deepEqual(await focused(), { what: expected, ring: true }, `after ${keys}`);
     }
+    const beside = onPage(view, 100, 100);
+    await view.page.mouse.click(beside.x, beside.y);
+    assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'after a click on the canvas');
+    await view.page.keyboard.press('Tab');
+    await view.page.keyboard.down('Shift');
+    await view.page.keyboard.press('Tab');
+    await view.page.keyboard.up('Shift');
+    assert.deepEqual(await focused(), { what: 'canvas', ring: true }, 'after Tab and Shift+Tab again');
     await view.page.keyboard.down('Shift');
     await view.page.keyboard.press('Tab');
     await view.page.keyboard.up('Shift');
     assert.notEqual((await focused()).what, 'canvas', 'Shift+Tab did not leave the canvas');
     await view.page.keyboard.press('g');
     await waitForPicture(view, squareIn(green), 'a green square after the focus left');
+  });
+
+  // A page framed by a page of another origin may be refused the focus until the visitor clicks
+  // in it, and the keys go to the framing page meanwhile: here the framing page keeps the focus,
+  // and the browser ignores a script's request for it but during a click or a tap.
+  test('framed and refused the focus, it still draws, and the first key after a click in it reaches the program', async () => {
+    const page = await browser().newPage();
+    try {
+      await page.evaluateOnNewDocument(() => {
+        const focusOfPage = HTMLElement.prototype.focus;
+        HTMLElement.prototype.focus = function (...options) {
+          if (navigator.userActivation.isActive) focusOfPage.apply(this, options);
+        };
+      });
+      await page.setContent(`<input autofocus><iframe src="${server().url}" width="700" height="560"></iframe>`);
+      const frame = await (await page.$('iframe')).contentFrame();
+      const view = { page, canvas: await frame.waitForSelector('canvas') };
+      view.box = await view.canvas.boundingBox();
+      await waitForPicture(view, squareIn(yellow), 'the first picture in the frame', 30000);
+      const beside = onPage(view, 100, 100);
+      await page.mouse.click(beside.x, beside.y);
+      await page.keyboard.press('g');
+      await waitForPicture(view, squareIn(green), 'a green square after a click and g');
+    } finally {
+      await page.close();
+    }
   });
 
   test('the colour buttons paint the square by click and by Enter and Space, as the keys do', async () => {

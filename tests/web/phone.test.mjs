@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  barColumn, browserName, green, height, lastFrame, onPage, onPicture, phone, red, same, sideways, speedOver, testPages,
+  barColumn, browserName, focusOf, green, height, lastFrame, onPage, onPicture, phone, red, same, sideways, speedOver, testPages,
   waitForFrame,
 } from './harness.mjs';
 
@@ -131,6 +131,18 @@ describe('a finger on a phone', { skip: noTouches }, () => {
     await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: 10 }, { steps: 0 });
     await new Promise((resolve) => setTimeout(resolve, 200));
     assert.equal((await lastFrame(view)).bar.top, 0);
+  });
+
+  test('a tap on the canvas hides the focus ring that a keyboard brought there', async () => {
+    const view = await freshPage({ viewport: phone });
+    await view.page.keyboard.press('Tab');
+    await view.page.keyboard.down('Shift');
+    await view.page.keyboard.press('Tab');
+    await view.page.keyboard.up('Shift');
+    assert.deepEqual(await focusOf(view.page), { what: 'canvas', ring: true }, 'after Tab and Shift+Tab');
+    const beside = onPage(view, 100, 100);
+    await view.page.touchscreen.tap(beside.x, beside.y);
+    assert.deepEqual(await focusOf(view.page), { what: 'canvas', ring: false }, 'after a tap');
   });
 
   // A phone may cancel the touch when it turns, which ends the drag (tested below); Chromium's
