@@ -5,7 +5,7 @@
 // $VELTRAND_BROWSER is "firefox", Debian's Firefox ESR over WebDriver BiDi, with a window on a
 // private Xvfb: headless, it has no WebGL here.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createServer } from 'node:http';
 import { readFileSync, readdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
@@ -26,11 +26,12 @@ export const red = [255, 0, 0];
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
 
-// Serves the built page from 127.0.0.1 on a free port; each response waits delayMs first.
-export async function startServer({ delayMs = 0 } = {}) {
+// Serves the built page, or the folder given, from 127.0.0.1 on a free port; each response waits
+// delayMs first.
+export async function startServer({ delayMs = 0, root = webRoot } = {}) {
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
-    const file = normalize(join(webRoot, path === '/' ? 'index.html' : path));
+    const file = normalize(join(root, path === '/' ? 'index.html' : path));
     await new Promise((resolve) => setTimeout(resolve, delayMs));
     try {
       const body = await readFile(file);
@@ -47,9 +48,9 @@ export async function startServer({ delayMs = 0 } = {}) {
 
 export const browserName = process.env.VELTRAND_BROWSER || 'chromium';
 
-// webgl: false launches the browser with WebGL turned off.
-export async function launchBrowser({ webgl = true } = {}) {
-  if (browserName === 'firefox') return launchFirefox({ webgl });
+// webgl: false launches the browser with WebGL turned off; name is chromium or firefox.
+export async function launchBrowser({ webgl = true, name = browserName } = {}) {
+  if (name === 'firefox') return launchFirefox({ webgl });
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -67,9 +68,8 @@ export async function launchBrowser({ webgl = true } = {}) {
   });
 }
 
-// How long each thread of the browser's processes has so far been ready to run but waited for a
-// CPU (ms), from the kernel's schedstat, by process and thread.
-export function threadWaits(browser) {
+// The browser's processes: its own and all that descend from it.
+function processTree(browser) {
   const parents = new Map();
   for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
@@ -89,8 +89,14 @@ export function threadWaits(browser) {
       }
     }
   }
+  return tree;
+}
+
+// How long each thread of the browser's processes has so far been ready to run but waited for a
+// CPU (ms), from the kernel's schedstat, by process and thread.
+export function threadWaits(browser) {
   const waits = new Map();
-  for (const pid of tree) {
+  for (const pid of processTree(browser)) {
     try {
       for (const thread of readdirSync(`/proc/${pid}/task`)) {
         const waitedNs = Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[1]);
@@ -101,6 +107,22 @@ export function threadWaits(browser) {
     }
   }
   return waits;
+}
+
+// The CPU time that the browser's processes, all their threads, have used so far (s).
+const clockTicksPerSecond = Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }));
+export function cpuSeconds(browser) {
+  let ticks = 0;
+  for (const pid of processTree(browser)) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]); // user and system time
+    } catch {
+      // ended meanwhile
+    }
+  }
+  return ticks / clockTicksPerSecond;
 }
 
 // The longest that any one thread of the browser waited for a CPU since those waits were read:
