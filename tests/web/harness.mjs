@@ -354,12 +354,13 @@ async function pollFor(read, check, what, timeoutMs) {
 }
 
 // What holds the focus (a colour button by its key, else by its id or tag), and whether it
-// shows the focus ring.
+// shows the focus ring, as an outline or a shadow round it.
 export function focusOf(page) {
   return page.evaluate(() => {
     const element = document.activeElement;
     const style = getComputedStyle(element);
-    const ring = element === document.body || (style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0);
+    const outline = style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) > 0;
+    const ring = element === document.body || outline || style.boxShadow !== 'none';
     return { what: element.dataset.key ?? element.id ?? element.tagName, ring };
   });
 }
