@@ -3,7 +3,7 @@
 # minbase chroot of it, made once per build tree, and in it a clone of the committed tree where
 # scripts/run, with no display, must leave a picture of the whole scene and scripts/test must pass.
 # Inside, scripts/test leaves out its slowest parts, which gain nothing from a second release: the
-# emulated PC (its Debian is the machine's own release whatever runs it), the double build and the
+# emulated PC (its Debian is Debian 12 whatever runs it), the double build and the
 # package's clean install (both chroots of their own, made from this machine's release), and this
 # test itself.
 # Usage: check_other_release.sh SOURCE_TREE DIR

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the emulated 32-bit PC's disk once per build tree: Debian for i386, from this machine's
-# own release and mirror, with its kernel, Xvfb and Wine, as an ext4 image with the kernel and
+# Builds the emulated 32-bit PC's disk once per build tree: Debian 12 for i386, from this
+# machine's mirror, with its kernel, Xvfb and Wine, as an ext4 image with the kernel and
 # initrd beside it. The 32-bit half of the build runs under qemu-i386-static inside a private
 # user, mount and pid namespace, with a binfmt_misc of its own there (make_disk.sh). A disk once
 # built is kept in the user's cache and copied from there while nothing that goes into it has
@@ -26,6 +26,9 @@ packages=linux-image-686,initramfs-tools,kmod,iproute2,procps,xvfb,xauth,wine32,
 
 # shellcheck source=../../debian_release.sh
 source "$here/../../debian_release.sh"
+# Debian 13 makes no kernel for a 32-bit PC (its i386 packages are for 32-bit programs on 64-bit
+# systems): the PC runs Debian 12, the last release that boots one, whatever this machine runs.
+release=bookworm
 
 # The cache's key: the scripts that build the disk and the one it boots, the packages, the
 # release and the mirror, and the mirror's index of the release, whose checksums change whenever
