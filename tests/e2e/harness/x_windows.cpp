@@ -41,6 +41,29 @@ Window findChild(Display* display, Window parent, const std::string& name, int d
     return found;
 }
 
+// The values of a window's property of 32-bit items (which Xlib hands over as longs); empty
+// unless it holds exactly count items of that type.
+std::vector<long> longsProperty(
+    Display* display, Window window, Atom property, Atom type, unsigned long count)
+{
+    Atom actualType = None;
+    int format = 0;
+    unsigned long read = 0, after = 0;
+    unsigned char* value = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display, window, property, 0, static_cast<long>(count), False, type,
+            &actualType, &format, &read, &after, &value)
+            == Success
+        && actualType == type && format == 32 && read == count) {
+        const auto* items = reinterpret_cast<const long*>(value);
+        values.assign(items, items + count);
+    }
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return values;
+}
+
 }  // namespace
 
 void keepRunningThroughXErrors()
@@ -113,19 +136,8 @@ bool isMapped(Display* display, Window window)
 bool isIconic(Display* display, Window window)
 {
     const Atom state = XInternAtom(display, "WM_STATE", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
-    const bool read = XGetWindowProperty(display, window, state, 0, 1, False, state, &type, &format,
-                          &count, &after, &value)
-            == Success
-        && format == 32 && count == 1;
-    const bool iconic = read && *reinterpret_cast<const long*>(value) == IconicState;
-    if (value != nullptr) {
-        XFree(value);
-    }
-    return iconic;
+    const std::vector<long> values = longsProperty(display, window, state, state, 1);
+    return !values.empty() && values[0] == IconicState;
 }
 
 Window waitForWindowOrEnd(Display* display, Process& program)
@@ -147,24 +159,13 @@ Window waitForIconicWindowOrEnd(Display* display, Process& program, bool orMappe
 
 FrameExtents frameExtents(Display* display, Window window)
 {
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
-    FrameExtents result;
-    if (XGetWindowProperty(display, window, extents, 0, 4, False, XA_CARDINAL, &type, &format,
-            &count, &after, &value)
-            == Success
-        && format == 32 && count == 4) {
-        const auto* sides = reinterpret_cast<const long*>(value);
-        result = {static_cast<int>(sides[0]), static_cast<int>(sides[1]),
-            static_cast<int>(sides[2]), static_cast<int>(sides[3])};
+    const std::vector<long> sides = longsProperty(
+        display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4);
+    if (sides.empty()) {
+        return {};
     }
-    if (value != nullptr) {
-        XFree(value);
-    }
-    return result;
+    return {static_cast<int>(sides[0]), static_cast<int>(sides[1]), static_cast<int>(sides[2]),
+        static_cast<int>(sides[3])};
 }
 
 WindowPlacement placementNow(Display* display, Window window)
@@ -182,19 +183,9 @@ namespace {
 // A window manager that has started names its own window on the root window.
 bool managesWindows(Display* display)
 {
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* value = nullptr;
-    const bool named = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                           XA_WINDOW, &type, &format, &count, &after, &value)
-            == Success
-        && count == 1;
-    if (value != nullptr) {
-        XFree(value);
-    }
-    return named;
+    return !longsProperty(display, DefaultRootWindow(display),
+        XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 1)
+                .empty();
 }
 
 }  // namespace
