@@ -5,11 +5,12 @@ target_sources(veltrand PRIVATE platform/web_rect.cpp)
 set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS ${web_motion_library})
 
 set(web_script veltrand.js)
+set(web_module veltrand.wasm)
 set(web_page_script page.js)
 configure_file(platform/web_index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
 configure_file(platform/web_page.js ${CMAKE_BINARY_DIR}/${web_page_script} COPYONLY)
 install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/${web_page_script}
-              ${CMAKE_BINARY_DIR}/veltrand.js ${CMAKE_BINARY_DIR}/veltrand.wasm
+              ${CMAKE_BINARY_DIR}/${web_script} ${CMAKE_BINARY_DIR}/${web_module}
         DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
