@@ -37,9 +37,9 @@ TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
 }
 
 // Maximized and tiled on a 1024 by 768 screen, under the tallest title bar of the desktops
-// tested, mutter 48's (39 px): a window manager keeps the title bar on the screen.
+// tested, KWin's Breeze one (41 px): a window manager keeps the title bar on the screen.
 INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
-    ::testing::Values(SizeCase{"maximized", 1024, 729}, SizeCase{"tiled", 512, 729},
+    ::testing::Values(SizeCase{"maximized", 1024, 727}, SizeCase{"tiled", 512, 727},
         SizeCase{"halfTheDesignSize", 320, 240}, SizeCase{"widerThanTall", 1000, 300},
         SizeCase{"tallerThanWide", 300, 700}),
     caseName);

@@ -20,6 +20,7 @@ const std::map<std::string, ScreenMaker> screens{
     {"desktop", makeDesktopScreen},
     {"xfce", makeXfceScreen},
     {"gnome", makeGnomeScreen},
+    {"kde", makeKdeScreen},
     {"tiling", makeTilingScreen},
     {"shared", makeSharedScreen},
 };

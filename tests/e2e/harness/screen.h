@@ -138,3 +138,4 @@ std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
 std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string& unused);
+std::unique_ptr<VirtualScreen> makeKdeScreen(const std::string& unused);

@@ -1,5 +1,6 @@
 // The X11 window managers of the desktops people use, as their X11 sessions run them: Xfce's
-// xfwm4 and GNOME's mutter, stacking window managers with compositors of their own, each on a
+// xfwm4, GNOME's mutter and KDE Plasma's KWin, stacking window managers with compositors of
+// their own, each on a
 // private 1024 by 768 Xvfb, in a D-Bus session and a runtime and settings folder of its own. The
 // program and the tests share that one X server, so input goes straight to it; windows there are
 // framed, take the keys once clicked and close by their close button.
@@ -127,4 +128,11 @@ std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string&)
     // mutter 43 shows a window that asks to start iconified, mutter 48 iconifies it.
     return std::make_unique<SessionScreen>(Desktop{
         {MUTTER_PROGRAM, "--x11", "--replace"}, {-18, 19}, VirtualScreen::IconicStart::eitherWay});
+}
+
+std::unique_ptr<VirtualScreen> makeKdeScreen(const std::string&)
+{
+    // Plasma's X11 session: KWin with its Breeze frames, its compositor drawing through OpenGL.
+    return std::make_unique<SessionScreen>(
+        Desktop{{KWIN_X11_PROGRAM, "--replace"}, {-20, 20}, VirtualScreen::IconicStart::iconified});
 }

@@ -95,8 +95,9 @@ std::string windowName(Display* display, Window window)
 
 Window findWindow(Display* display, const std::string& name)
 {
-    // A window manager puts each top-level window into a frame of its own.
-    return findChild(display, DefaultRootWindow(display), name, 2);
+    // A window manager puts each top-level window into a frame of its own; KWin puts it into a
+    // wrapper inside that.
+    return findChild(display, DefaultRootWindow(display), name, 3);
 }
 
 namespace {
