@@ -36,10 +36,11 @@ TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
     expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(program);
 }
 
-// Maximized and tiled on a 1024 by 768 screen, under the tallest title bar of the desktops
-// tested, KWin's Breeze one (41 px): a window manager keeps the title bar on the screen.
+// Maximized and tiled on a 1024 by 768 screen, as they fit inside every frame of the desktops
+// tested: under KWin 5's 41 px title bar, between KWin 6's 1 px side borders. A window manager
+// keeps the whole frame on the screen.
 INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
-    ::testing::Values(SizeCase{"maximized", 1024, 727}, SizeCase{"tiled", 512, 727},
+    ::testing::Values(SizeCase{"maximized", 1022, 727}, SizeCase{"tiled", 512, 727},
         SizeCase{"halfTheDesignSize", 320, 240}, SizeCase{"widerThanTall", 1000, 300},
         SizeCase{"tallerThanWide", 300, 700}),
     caseName);
