@@ -81,23 +81,24 @@ SessionScreen::SessionScreen(const Desktop& desktop)
     const std::string name = startXvfb(
         server_, std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
     connect(name);
+    std::vector<std::string> environment = environmentWithDisplay(name);
+    setVariable(environment, "XDG_RUNTIME_DIR", session_.path());
+    setVariable(environment, "XDG_CONFIG_HOME", session_.path() + "/config");
+    setVariable(environment, "XDG_CACHE_HOME", session_.path() + "/cache");
     // A bus of the screen's own, which ends with it: dbus-run-session, ended from outside, would
-    // leave its bus running.
+    // leave its bus running. The services it starts for the window manager (KWin's shortcut
+    // daemon) get the session's display and folders, as a session's bus gives them.
     const std::string busPath = session_.path() + "/bus";
     Process& bus = bus_.emplace(std::vector<std::string>{DBUS_DAEMON_PROGRAM, "--session",
                                     "--nofork", "--address=unix:path=" + busPath},
-        currentEnvironment());
+        environment);
     if (!pollUntil([&] { return std::filesystem::exists(busPath) || !bus.running(); },
             scaled(waits::startup))
         || !bus.running()) {
         fail("the session's D-Bus did not start within " + inSeconds(scaled(waits::startup)) + ": "
             + bus.output());
     }
-    std::vector<std::string> environment = environmentWithDisplay(name);
     setVariable(environment, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + busPath);
-    setVariable(environment, "XDG_RUNTIME_DIR", session_.path());
-    setVariable(environment, "XDG_CONFIG_HOME", session_.path() + "/config");
-    setVariable(environment, "XDG_CACHE_HOME", session_.path() + "/cache");
     startWindowManager(windowManager_, desktop.windowManager, display(), environment);
 }
 
