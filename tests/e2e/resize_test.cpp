@@ -28,10 +28,10 @@ class Resized : public ::testing::TestWithParam<SizeCase> {};
 
 TEST_P(Resized, TheBarIsDraggedWhereItIsDrawnAndSetsTheSpeedInSceneUnits)
 {
-    if (!target().followsOutsideResizes()) {
+    Veltrand program;
+    if (!target().followsOutsideResizes(program.screen().managesWindows())) {
         GTEST_SKIP() << "this target's window keeps its size when its X window is resized";
     }
-    Veltrand program;
     program.resize(GetParam().width, GetParam().height);
     expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(program);
 }

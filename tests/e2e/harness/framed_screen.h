@@ -15,6 +15,7 @@ public:
         int titleBarY, closeButtonFromRight;
     };
 
+    bool managesWindows() const override { return true; }
     void activate(Window window) override;
     void closeWindow(Window window) override;
     WindowPlacement framed(WindowPlacement asked, Window window) const override

@@ -52,6 +52,9 @@ public:
     // program starts; keys typed afterwards are looked up in it.
     void setKeyboardLayout(const std::string& layout);
 
+    // Whether a window manager runs here, through which a size given to a window reaches it: it
+    // configures the window and tells the program so, as on a person's desktop.
+    virtual bool managesWindows() const { return false; }
     // Whether the screen's window manager tiles windows: each gets the whole of its tile,
     // whatever size it asked for, and a new window takes half of the focused one's.
     virtual bool tiles() const { return false; }

@@ -28,8 +28,8 @@ public:
     // Whether this is the Windows build, whose toolkit takes other command-line options.
     virtual bool isWindowsBuild() const { return false; }
     // Whether the program's window takes a size that another client gives its X window, as a
-    // window manager that maximizes or tiles it does.
-    virtual bool followsOutsideResizes() const { return true; }
+    // window manager that maximizes or tiles it does; managed says that one runs on the screen.
+    virtual bool followsOutsideResizes(bool /*managed*/) const { return true; }
 };
 
 // This run's target.

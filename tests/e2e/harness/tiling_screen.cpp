@@ -40,6 +40,7 @@ public:
     double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
     bool takesKeyboardLayouts() const override { return true; }
 
+    bool managesWindows() const override { return true; }
     bool tiles() const override { return true; }
     void openNeighbour(Split split) override;
     void closeWindow(Window window) override
