@@ -7,13 +7,28 @@
 #include "failure.h"
 #include "pictures.h"
 #include "process.h"
+#include "process_stats.h"
 #include "waits.h"
+#include "xvfb.h"
 
 VirtualScreen::~VirtualScreen() { disconnect(); }
 
 pid_t VirtualScreen::serverPid() const
 {
-    fail("the X server on " + name_ + " is not this process's");
+    if (!ownServer_) {
+        fail("the X server on " + name_ + " is not this process's");
+    }
+    return ownServer_->pid();
+}
+
+double VirtualScreen::serverWaitingSeconds() const
+{
+    return ownServer_ ? waitingSeconds(ownServer_->pid()) : 0;
+}
+
+void VirtualScreen::connectToOwnXvfb(const std::string& size)
+{
+    connect(startXvfb(ownServer_, size));
 }
 
 void VirtualScreen::connect(const std::string& name, Display* input)

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "pictures.h"
+#include "process.h"
 #include "x_windows.h"
 
 class VirtualScreen {
@@ -29,7 +30,7 @@ public:
     virtual pid_t serverPid() const;
     // How long so far the X server that the program draws on, and the tests read from, was ready
     // to run but waited for a CPU (s); none on a screen the tests do not run.
-    virtual double serverWaitingSeconds() const { return 0; }
+    virtual double serverWaitingSeconds() const;
 
     // Real input through XTest, where a person's would go. Positions are in the window's
     // coordinates and may lie outside it; a button goes down or up where the pointer was sent
@@ -92,6 +93,9 @@ protected:
     VirtualScreen() = default;
     // Connects to the program's X server; input goes to `input`, or to that server.
     void connect(const std::string& name, Display* input = nullptr);
+    // Starts an Xvfb of the screen's own, of that size ("1024x768x24"), for the program and the
+    // tests, and connects to it; it ends after everything of the screen that uses it.
+    void connectToOwnXvfb(const std::string& size);
     void disconnect();
     virtual void sendInput();
     // Whether input reaches the program through a compositor, which may pass a step on late,
@@ -121,6 +125,7 @@ private:
     };
     PointerState pointerState(Window window) const;
 
+    std::optional<Process> ownServer_;
     std::string name_;
     Display* display_ = nullptr;
     Display* input_ = nullptr;       // where XTest goes: the program's server, or an outer one

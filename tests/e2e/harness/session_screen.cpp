@@ -9,8 +9,6 @@
 
 #include "failure.h"
 #include "framed_screen.h"
-#include "process_stats.h"
-#include "xvfb.h"
 
 namespace {
 
@@ -31,12 +29,6 @@ public:
     ~SessionScreen() override { disconnect(); }
     SessionScreen(const SessionScreen&) = delete;
     SessionScreen& operator=(const SessionScreen&) = delete;
-
-    pid_t serverPid() const override
-    {
-        return server_ ? server_->pid() : VirtualScreen::serverPid();
-    }
-    double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
 
     bool takesKeyboardLayouts() const override { return true; }
     IconicStart iconicStart() const override { return iconicStart_; }
@@ -70,7 +62,6 @@ private:
     IconicStart iconicStart_;
     // In this order, so that each goes after what uses it.
     TemporaryDirectory session_{"veltrand-session"};
-    std::optional<Process> server_;
     std::optional<Process> bus_;
     std::optional<Process> windowManager_;
 };
@@ -78,10 +69,8 @@ private:
 SessionScreen::SessionScreen(const Desktop& desktop)
     : FramedScreen(desktop.frame), iconicStart_(desktop.iconicStart)
 {
-    const std::string name = startXvfb(
-        server_, std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
-    connect(name);
-    std::vector<std::string> environment = environmentWithDisplay(name);
+    connectToOwnXvfb(std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
+    std::vector<std::string> environment = environmentWithDisplay(name());
     setVariable(environment, "XDG_RUNTIME_DIR", session_.path());
     setVariable(environment, "XDG_CONFIG_HOME", session_.path() + "/config");
     setVariable(environment, "XDG_CACHE_HOME", session_.path() + "/cache");

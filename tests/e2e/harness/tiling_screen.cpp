@@ -8,9 +8,7 @@
 #include <optional>
 
 #include "failure.h"
-#include "process_stats.h"
 #include "screen.h"
-#include "xvfb.h"
 
 namespace {
 
@@ -33,11 +31,6 @@ public:
     TilingScreen(const TilingScreen&) = delete;
     TilingScreen& operator=(const TilingScreen&) = delete;
 
-    pid_t serverPid() const override
-    {
-        return server_ ? server_->pid() : VirtualScreen::serverPid();
-    }
-    double serverWaitingSeconds() const override { return waitingSeconds(serverPid()); }
     bool takesKeyboardLayouts() const override { return true; }
 
     bool managesWindows() const override { return true; }
@@ -57,7 +50,6 @@ private:
 
     // In this order, so that each goes after what uses it.
     TemporaryDirectory folder_{"veltrand-i3"};
-    std::optional<Process> server_;
     std::optional<Process> windowManager_;
 };
 
@@ -65,10 +57,9 @@ TilingScreen::TilingScreen()
 {
     const std::string configurationPath = folder_.path() + "/config";
     std::ofstream(configurationPath) << configuration(socketPath());
-    const std::string name = startXvfb(server_, "1024x768x24");
-    connect(name);
+    connectToOwnXvfb("1024x768x24");
     Process& i3 = startWindowManager(windowManager_, {I3_PROGRAM, "-c", configurationPath},
-        display(), environmentWithDisplay(name));
+        display(), environmentWithDisplay(name()));
     // i3 manages windows a moment before it takes commands.
     const bool listening =
         pollUntil([&] { return std::filesystem::exists(socketPath()) || !i3.running(); },
