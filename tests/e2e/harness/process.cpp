@@ -40,7 +40,8 @@ size_t environLength()
 }  // namespace
 
 Process::Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-    int inheritedFd)
+    int inheritedFd, Group group)
+    : group_(group)
 {
     char path[] = "/tmp/veltrand-e2e-output-XXXXXX";
     const int outputFd = mkstemp(path);
@@ -58,10 +59,17 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
     if (inheritedFd >= 0) {
         fcntl(inheritedFd, F_SETFD, 0);
     }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (group == Group::own) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     std::vector<std::string> arguments = argv;
     std::vector<std::string> variables = environment;
-    const int spawned = posix_spawn(&pid_, arguments.front().c_str(), &actions, nullptr,
+    const int spawned = posix_spawn(&pid_, arguments.front().c_str(), &actions, &attributes,
         pointers(arguments).data(), pointers(variables).data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(outputFd);
     if (spawned != 0) {
@@ -71,12 +79,16 @@ Process::Process(const std::vector<std::string>& argv, const std::vector<std::st
 
 Process::~Process()
 {
+    const pid_t ended = group_ == Group::own ? -pid_ : pid_;
     if (!status_) {
-        kill(pid_, SIGTERM);
+        kill(ended, SIGTERM);
         if (!waitForExit(scaled(waits::processEnd))) {
-            kill(pid_, SIGKILL);
+            kill(ended, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
+    }
+    if (group_ == Group::own) {
+        kill(ended, SIGKILL);  // what it started and did not end on its way out
     }
     unlink(outputPath_.c_str());
 }
@@ -134,7 +146,17 @@ TemporaryDirectory::TemporaryDirectory(const std::string& prefix)
     path_ = pattern;
 }
 
-TemporaryDirectory::~TemporaryDirectory() { std::filesystem::remove_all(path_); }
+TemporaryDirectory::~TemporaryDirectory()
+{
+    // A process that still writes there may add a file while the folder goes: try again then.
+    std::error_code failed;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::filesystem::remove_all(path_, failed);
+        if (!failed) {
+            return;
+        }
+    }
+}
 
 std::vector<std::string> currentEnvironment() { return {environ, environ + environLength()}; }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,12 +13,14 @@
 
 // A child process with its standard output and standard error kept together in a file. Ending
 // with this object, it is asked to end (SIGTERM), so that a command that runs the program
-// elsewhere can end it there too, and killed if it has not within waits::processEnd.
+// elsewhere can end it there too, and killed if it has not within waits::processEnd. In a
+// process group of its own, everything it started and left running there ends with it.
 class Process {
 public:
+    enum class Group : std::uint8_t { shared, own };
     // inheritedFd, if not -1, stays open in the child under the same number.
     Process(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-        int inheritedFd = -1);
+        int inheritedFd = -1, Group group = Group::shared);
     ~Process();
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -30,6 +33,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    Group group_;
     std::optional<int> status_;
     std::string outputPath_;
 };

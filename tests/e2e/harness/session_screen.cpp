@@ -41,17 +41,14 @@ private:
         const FrameExtents extents = frameExtents(display(), window);
         return {extents.left, extents.top};
     }
-    // Placed once the window manager has put the window inside its frame.
-    bool placed(Window window, const WindowPlacement&) override
+    // Placed once the window manager has put the window inside its frame, as far in as it says
+    // the frame reaches: KWin puts it into the frame first and makes the title bar after.
+    bool placed(Window window, const WindowPlacement& now) override
     {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(display(), window, &root, &parent, &children, &count);
-        if (children != nullptr) {
-            XFree(children);
-        }
-        return parent != 0 && parent != root;
+        const FrameExtents extents = frameExtents(display(), window);
+        const WindowPlacement frame = placementNow(display(), frameOf(display(), window));
+        const bool framed = extents.top > 0;
+        return framed && now.x - frame.x == extents.left && now.y - frame.y == extents.top;
     }
     Image desktopPicture() override
     {
@@ -74,13 +71,14 @@ SessionScreen::SessionScreen(const Desktop& desktop)
     setVariable(environment, "XDG_RUNTIME_DIR", session_.path());
     setVariable(environment, "XDG_CONFIG_HOME", session_.path() + "/config");
     setVariable(environment, "XDG_CACHE_HOME", session_.path() + "/cache");
-    // A bus of the screen's own, which ends with it: dbus-run-session, ended from outside, would
-    // leave its bus running. The services it starts for the window manager (KWin's shortcut
-    // daemon) get the session's display and folders, as a session's bus gives them.
+    // A bus of the screen's own, which ends with it, and the services it started with it:
+    // dbus-run-session, ended from outside, would leave its bus running. The services it starts
+    // for the window manager (KWin's shortcut daemon) get the session's display and folders, as
+    // a session's bus gives them.
     const std::string busPath = session_.path() + "/bus";
     Process& bus = bus_.emplace(std::vector<std::string>{DBUS_DAEMON_PROGRAM, "--session",
                                     "--nofork", "--address=unix:path=" + busPath},
-        environment);
+        environment, -1, Process::Group::own);
     if (!pollUntil([&] { return std::filesystem::exists(busPath) || !bus.running(); },
             scaled(waits::startup))
         || !bus.running()) {

@@ -169,6 +169,23 @@ FrameExtents frameExtents(Display* display, Window window)
         static_cast<int>(sides[3])};
 }
 
+Window frameOf(Display* display, Window window)
+{
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        const bool queried = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (!queried || parent == root || parent == 0) {
+            return window;
+        }
+        window = parent;
+    }
+}
+
 WindowPlacement placementNow(Display* display, Window window)
 {
     XWindowAttributes attributes{};

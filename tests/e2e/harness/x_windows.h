@@ -42,6 +42,9 @@ struct FrameExtents {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
 FrameExtents frameExtents(Display* display, Window window);
+// The window's top-level ancestor, the frame a window manager put it in; the window itself where
+// none did.
+Window frameOf(Display* display, Window window);
 
 // Starts that window manager as `manager`, in that environment (whose DISPLAY is `display`'s),
 // and waits until it
