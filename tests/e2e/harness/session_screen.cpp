@@ -1,9 +1,8 @@
 // The X11 window managers of the desktops people use, as their X11 sessions run them: Xfce's
 // xfwm4, GNOME's mutter and KDE Plasma's KWin, stacking window managers with compositors of
-// their own, each on a
-// private 1024 by 768 Xvfb, in a D-Bus session and a runtime and settings folder of its own. The
-// program and the tests share that one X server, so input goes straight to it; windows there are
-// framed, take the keys once clicked and close by their close button.
+// their own, each on a private 1024 by 768 Xvfb, in a D-Bus session and a runtime and settings
+// folder of its own. The program and the tests share that one X server, so input goes straight
+// to it; windows there are framed, take the keys once clicked and close by their close button.
 #include <filesystem>
 #include <optional>
 
