@@ -113,7 +113,7 @@ harness_packages=(libgtest-dev "${picture_packages[@]}")
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
     lintian desktop-file-utils appstream clang clang-format clang-tidy shellcheck
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
-    xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm x11-xkb-utils "${pc_packages[@]}" piuparts diffoscope-minimal
+    xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway x11-xserver-utils x11-xkb-utils "${pc_packages[@]}" piuparts diffoscope-minimal
     git)
 
 # Installs the web tests' npm packages as the lock file pins them, once. npm comes from Debian's

@@ -20,10 +20,11 @@ foreach(value IN ITEMS left width height)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINARY_DIR}/harness/scene.h @ONLY)
 
-set(harness_sources bare_screen.cpp desktop_screen.cpp framed_screen.cpp native_target.cpp
-    pc_target.cpp pictures.cpp process.cpp process_stats.cpp run_mode.cpp screen.cpp
-    shared_screen.cpp target.cpp tiling_screen.cpp veltrand.cpp waits.cpp wine_target.cpp
-    x_windows.cpp session_screen.cpp xvfb.cpp)
+set(harness_sources bare_screen.cpp desktop_screen.cpp framed_screen.cpp i3_screen.cpp
+    native_target.cpp nested_compositor.cpp pc_target.cpp pictures.cpp process.cpp
+    process_stats.cpp run_mode.cpp screen.cpp session_screen.cpp shared_screen.cpp
+    sway_screen.cpp target.cpp tiling_screen.cpp veltrand.cpp waits.cpp wine_target.cpp
+    x_windows.cpp xvfb.cpp)
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
 add_library(e2e_harness STATIC ${harness_sources})
 target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
@@ -40,6 +41,10 @@ target_compile_definitions(e2e_harness PRIVATE
   DBUS_DAEMON_PROGRAM="${DBUS_DAEMON_PROGRAM}"
   I3_PROGRAM="${I3_PROGRAM}"
   I3_MSG_PROGRAM="${I3_MSG_PROGRAM}"
+  SWAY_PROGRAM="${SWAY_PROGRAM}"
+  SWAYMSG_PROGRAM="${SWAYMSG_PROGRAM}"
+  SETPRIV_PROGRAM="${SETPRIV_PROGRAM}"
+  XHOST_PROGRAM="${XHOST_PROGRAM}"
   VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
   # Where a failing check keeps its pictures.
   VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures"

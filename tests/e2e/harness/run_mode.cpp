@@ -22,6 +22,7 @@ const std::map<std::string, ScreenMaker> screens{
     {"gnome", makeGnomeScreen},
     {"kde", makeKdeScreen},
     {"tiling", makeTilingScreen},
+    {"sway", makeSwayScreen},
     {"shared", makeSharedScreen},
 };
 

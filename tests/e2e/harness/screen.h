@@ -1,7 +1,8 @@
 // The X screen the program runs on, and real input to it through XTest. Which screen a run uses
 // is the run mode's choice (run_mode.h); each kind lives in a file of its own: bare_screen.cpp,
-// desktop_screen.cpp, session_screen.cpp, shared_screen.cpp, tiling_screen.cpp; the desktops
-// with frames share framed_screen.h.
+// desktop_screen.cpp, i3_screen.cpp, session_screen.cpp, shared_screen.cpp, sway_screen.cpp; the
+// desktops with frames share framed_screen.h, the tiling ones tiling_screen.h, the Wayland ones
+// nested_compositor.h.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -143,7 +144,8 @@ std::unique_ptr<VirtualScreen> makeScreen();
 std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& scale);  // "" or "scale=2"
 std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
-std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);
+std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);  // i3
+std::unique_ptr<VirtualScreen> makeSwayScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string& unused);
 std::unique_ptr<VirtualScreen> makeKdeScreen(const std::string& unused);

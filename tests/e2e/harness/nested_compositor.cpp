@@ -1,0 +1,131 @@
+// A compositor windowed on an Xvfb of its own, and the Xwayland it runs.
+#include "nested_compositor.h"
+
+#include <X11/extensions/XTest.h>
+#include <dirent.h>
+
+#include <fstream>
+#include <thread>
+#include <utility>
+
+#include "failure.h"
+#include "xvfb.h"
+
+namespace {
+
+constexpr int outerRoom = 256;  // around the desktop on the outer screen
+
+}  // namespace
+
+NestedCompositor::NestedCompositor(std::string what, int desktopWidth, int desktopHeight, int scale)
+    : what_(std::move(what))
+{
+    outer_ = startXvfb(server_,
+        std::to_string(scale * desktopWidth + outerRoom) + "x"
+            + std::to_string(scale * desktopHeight + outerRoom) + "x24");
+    runtime_.emplace("veltrand-compositor");
+}
+
+std::vector<std::string> NestedCompositor::environment() const
+{
+    std::vector<std::string> environment = environmentWithDisplay(outer_);
+    setVariable(environment, "XDG_RUNTIME_DIR", runtime_->path());
+    return environment;
+}
+
+void NestedCompositor::start(
+    const std::vector<std::string>& command, const std::vector<std::string>& environment)
+{
+    compositor_.emplace(command, environment);
+}
+
+std::string NestedCompositor::waitForXwayland(
+    const std::function<std::optional<std::string>()>& xwaylandName)
+{
+    std::optional<std::string> name;
+    const bool listens = pollUntil(
+        [&] {
+            name = xwaylandName();
+            return name || !compositor_->running();
+        },
+        scaled(waits::startup));
+    if (!listens || !name) {
+        fail(what_ + " did not start Xwayland within " + inSeconds(scaled(waits::startup)) + ": "
+            + compositor_->output());
+    }
+    xwaylandName_ = *name;
+    return xwaylandName_;
+}
+
+NestedCompositor::Output NestedCompositor::showOn(Display* outer, int pointerX, int pointerY)
+{
+    xwayland_ = findXwayland();
+    window_ = findWindow(outer);
+    Output shown{};
+    Window child = 0;
+    XTranslateCoordinates(
+        outer, window_, DefaultRootWindow(outer), 0, 0, &shown.x, &shown.y, &child);
+    const Screen* outerScreen = DefaultScreenOfDisplay(outer);
+    XTestFakeMotionEvent(outer, DefaultScreen(outer), outerScreen->width - 10,
+        outerScreen->height - 10, CurrentTime);
+    XSync(outer, False);
+    std::this_thread::sleep_for(50ms);
+    XTestFakeMotionEvent(
+        outer, DefaultScreen(outer), shown.x + pointerX, shown.y + pointerY, CurrentTime);
+    XSync(outer, False);
+    return shown;
+}
+
+// The compositor's window is the one window on the outer screen.
+Window NestedCompositor::findWindow(Display* outer) const
+{
+    Window found = 0;
+    const bool shown = pollUntil(
+        [&] {
+            Window root = 0, parent = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            XQueryTree(outer, DefaultRootWindow(outer), &root, &parent, &children, &count);
+            found = count == 1 ? children[0] : 0;
+            if (children != nullptr) {
+                XFree(children);
+            }
+            XWindowAttributes attributes{};
+            return found != 0 && XGetWindowAttributes(outer, found, &attributes) != 0
+                && attributes.map_state == IsViewable;
+        },
+        scaled(waits::ending));
+    if (!shown) {
+        fail(what_ + " showed no window within " + inSeconds(scaled(waits::ending)));
+    }
+    return found;
+}
+
+// Xwayland is the one that serves that display: the compositor may have started it through a
+// process between them, as wlroots does.
+pid_t NestedCompositor::findXwayland() const
+{
+    DIR* processes = opendir("/proc");
+    pid_t found = 0;
+    while (const dirent* entry = processes == nullptr ? nullptr : readdir(processes)) {
+        const std::string folder = std::string("/proc/") + entry->d_name;
+        std::string command;
+        std::getline(std::ifstream(folder + "/comm"), command);
+        if (command != "Xwayland") {
+            continue;
+        }
+        std::ifstream arguments(folder + "/cmdline");
+        for (std::string argument; std::getline(arguments, argument, '\0');) {
+            if (argument == xwaylandName_) {
+                found = std::stoi(entry->d_name);
+            }
+        }
+    }
+    if (processes != nullptr) {
+        closedir(processes);
+    }
+    if (found == 0) {
+        fail("no Xwayland runs for " + what_ + " on " + xwaylandName_);
+    }
+    return found;
+}
