@@ -107,9 +107,9 @@ TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
     }
     Veltrand program;
     kill(program.screen().serverPid(), SIGKILL);
-    const std::optional<int> status = program.process().waitForExit(1s);
+    const std::optional<int> status = program.waitForEnd(1s);
     if (!status) {
-        FAIL() << "still running 1 s after its X server went away";
+        FAIL() << "still running after 1 s of its own time since its X server went away";
     }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
 }

@@ -5,6 +5,7 @@
 #include <dirent.h>
 
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <utility>
 
@@ -14,6 +15,25 @@
 namespace {
 
 constexpr int outerRoom = 256;  // around the desktop on the outer screen
+
+// The short name of the process with that folder in /proc.
+std::string commandOf(const std::string& folder)
+{
+    std::string command;
+    std::getline(std::ifstream(folder + "/comm"), command);
+    return command;
+}
+
+// Its parent's folder in /proc.
+std::string parentOf(const std::string& folder)
+{
+    std::string stat;
+    std::getline(std::ifstream(folder + "/stat"), stat);
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+    std::string state, parent;
+    fields >> state >> parent;
+    return "/proc/" + parent;
+}
 
 }  // namespace
 
@@ -102,16 +122,15 @@ Window NestedCompositor::findWindow(Display* outer) const
 }
 
 // Xwayland is the one that serves that display: the compositor may have started it through a
-// process between them, as wlroots does.
+// process between them, as wlroots does. Not its child, which for a moment after Xwayland forks
+// to run xkbcomp looks just like it.
 pid_t NestedCompositor::findXwayland() const
 {
     DIR* processes = opendir("/proc");
     pid_t found = 0;
     while (const dirent* entry = processes == nullptr ? nullptr : readdir(processes)) {
         const std::string folder = std::string("/proc/") + entry->d_name;
-        std::string command;
-        std::getline(std::ifstream(folder + "/comm"), command);
-        if (command != "Xwayland") {
+        if (commandOf(folder) != "Xwayland" || commandOf(parentOf(folder)) == "Xwayland") {
             continue;
         }
         std::ifstream arguments(folder + "/cmdline");

@@ -268,6 +268,24 @@ std::optional<int> Veltrand::close()
     return process_.waitForExit(scaled(waits::ending));
 }
 
+std::optional<int> Veltrand::waitForEnd(Clock::duration given)
+{
+    const auto start = Clock::now();
+    // The program's own wait only: the servers may be what went away.
+    const auto heldSoFar = [this] { return inDuration(target().waitingSeconds(process_)); };
+    const Clock::duration heldBefore = heldSoFar();
+    for (;;) {
+        // Until it is reaped, a program that has just ended can still be read.
+        if (const std::optional<int> status = process_.waitForExit(10ms)) {
+            return status;
+        }
+        const Clock::duration givenSoFar = (Clock::now() - start) - (heldSoFar() - heldBefore);
+        if (givenSoFar >= given || Clock::now() - start > scaled(waits::startup)) {
+            return process_.waitForExit(0s);
+        }
+    }
+}
+
 WindowPlacement designedPlacement(const VirtualScreen& screen, Window window)
 {
     return screen.framed(target().designedPlacement(), window);

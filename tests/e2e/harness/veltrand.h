@@ -93,6 +93,10 @@ public:
 
     // Closes the window as a person would; the program's wait status.
     std::optional<int> close();
+    // Waits until the program ends, for that much of its own time (the time that passes, less
+    // what it is kept from a CPU), or at most a start's wait; its wait status, or nullopt while it
+    // runs.
+    std::optional<int> waitForEnd(Clock::duration given);
 
     // What the program printed, less what only the way it runs brings about.
     std::string output() const { return target().output(process_); }
