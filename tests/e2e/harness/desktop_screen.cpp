@@ -68,25 +68,24 @@ DesktopScreen::DesktopScreen(int scale)
       nested_("Weston", desktopWidth, desktopHeight, scale)
 {
     const std::string log = nested_.runtimeFolder() + "/weston.log";
-    // --idle-time=0: the desktop must not lock itself while a test waits.
-    nested_.start(
-        std::vector<std::string>{WESTON_PROGRAM, "--backend=x11-backend.so", "--use-pixman",
-            "--xwayland", "--socket=wayland-veltrand", "--width=" + std::to_string(desktopWidth),
-            "--height=" + std::to_string(desktopHeight), "--scale=" + std::to_string(scale),
-            "--idle-time=0", "--log=" + log},
-        nested_.environment());
     static const std::regex listening("xserver listening on display (:[0-9]+)");
-    const std::string xwayland = nested_.waitForXwayland([&]() -> std::optional<std::string> {
-        std::ifstream file(log);
-        std::ostringstream text;
-        text << file.rdbuf();
-        const std::string written = text.str();
-        std::smatch found;
-        if (std::regex_search(written, found, listening)) {
-            return found[1];
-        }
-        return std::nullopt;
-    });
+    // --idle-time=0: the desktop must not lock itself while a test waits.
+    const std::vector<std::string> command{WESTON_PROGRAM, "--backend=x11-backend.so",
+        "--use-pixman", "--xwayland", "--socket=wayland-veltrand",
+        "--width=" + std::to_string(desktopWidth), "--height=" + std::to_string(desktopHeight),
+        "--scale=" + std::to_string(scale), "--idle-time=0", "--log=" + log};
+    const std::string xwayland =
+        nested_.start(command, nested_.environment(), [&]() -> std::optional<std::string> {
+            std::ifstream file(log);
+            std::ostringstream text;
+            text << file.rdbuf();
+            const std::string written = text.str();
+            std::smatch found;
+            if (std::regex_search(written, found, listening)) {
+                return found[1];
+            }
+            return std::nullopt;
+        });
     connect(xwayland, openDisplay(nested_.outer()));
     // In from the desktop's bottom right corner, away from the windows.
     const NestedCompositor::Output output =

@@ -43,35 +43,30 @@ NestedCompositor::NestedCompositor(std::string what, int desktopWidth, int deskt
     outer_ = startXvfb(server_,
         std::to_string(scale * desktopWidth + outerRoom) + "x"
             + std::to_string(scale * desktopHeight + outerRoom) + "x24");
-    runtime_.emplace("veltrand-compositor");
 }
 
 std::vector<std::string> NestedCompositor::environment() const
 {
     std::vector<std::string> environment = environmentWithDisplay(outer_);
-    setVariable(environment, "XDG_RUNTIME_DIR", runtime_->path());
+    setVariable(environment, "XDG_RUNTIME_DIR", runtime_.path());
     return environment;
 }
 
-void NestedCompositor::start(
-    const std::vector<std::string>& command, const std::vector<std::string>& environment)
-{
-    compositor_.emplace(command, environment);
-}
-
-std::string NestedCompositor::waitForXwayland(
+std::string NestedCompositor::start(const std::vector<std::string>& command,
+    const std::vector<std::string>& environment,
     const std::function<std::optional<std::string>()>& xwaylandName)
 {
+    Process& compositor = compositor_.emplace(command, environment);
     std::optional<std::string> name;
     const bool listens = pollUntil(
         [&] {
             name = xwaylandName();
-            return name || !compositor_->running();
+            return name || !compositor.running();
         },
         scaled(waits::startup));
     if (!listens || !name) {
         fail(what_ + " did not start Xwayland within " + inSeconds(scaled(waits::startup)) + ": "
-            + compositor_->output());
+            + compositor.output());
     }
     xwaylandName_ = *name;
     return xwaylandName_;

@@ -21,16 +21,16 @@ public:
     NestedCompositor(std::string what, int desktopWidth, int desktopHeight, int scale);
 
     const std::string& outer() const { return outer_; }
-    const std::string& runtimeFolder() const { return runtime_->path(); }
+    const std::string& runtimeFolder() const { return runtime_.path(); }
     // DISPLAY the outer server, XDG_RUNTIME_DIR the runtime folder.
     std::vector<std::string> environment() const;
 
-    void start(
-        const std::vector<std::string>& command, const std::vector<std::string>& environment);
-    Process& compositor() { return *compositor_; }
-    // Waits until `xwaylandName` says the display where Xwayland listens, and returns it; fails,
-    // with what the compositor printed, if it ends first or has not within waits::startup, scaled.
-    std::string waitForXwayland(const std::function<std::optional<std::string>()>& xwaylandName);
+    // Starts the compositor and waits until `xwaylandName` says the display where its Xwayland
+    // listens, and returns it; fails, with what the compositor printed, if it ends first or has
+    // not within waits::startup, scaled.
+    std::string start(const std::vector<std::string>& command,
+        const std::vector<std::string>& environment,
+        const std::function<std::optional<std::string>()>& xwaylandName);
 
     // Once the program's screen has connected, with input to the outer server through `outer`:
     // finds Xwayland, which the compositor started for its first client, and the compositor's
@@ -50,7 +50,7 @@ private:
 
     // In this order, so that each goes after what uses it.
     std::optional<Process> server_;
-    std::optional<TemporaryDirectory> runtime_;
+    TemporaryDirectory runtime_{"veltrand-compositor"};
     std::optional<Process> compositor_;
     std::string what_;
     std::string outer_;

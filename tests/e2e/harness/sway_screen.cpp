@@ -78,16 +78,15 @@ SwayScreen::SwayScreen() : nested_("sway", desktopWidth, desktopHeight, 1)
     // The X11 backend, and the software renderer: there is no GPU.
     setVariable(environment, "WLR_BACKENDS", "x11");
     setVariable(environment, "WLR_RENDERER", "pixman");
-    nested_.start(command, environment);
-
-    const std::string xwayland = nested_.waitForXwayland([&]() -> std::optional<std::string> {
-        std::ifstream file(xwaylandFile);
-        std::string name;
-        if (std::getline(file, name) && !name.empty()) {
-            return name;
-        }
-        return std::nullopt;
-    });
+    const std::string xwayland =
+        nested_.start(command, environment, [&]() -> std::optional<std::string> {
+            std::ifstream file(xwaylandFile);
+            std::string name;
+            if (std::getline(file, name) && !name.empty()) {
+                return name;
+            }
+            return std::nullopt;
+        });
     connect(xwayland, openDisplay(nested_.outer()));
     const NestedCompositor::Output output =
         nested_.showOn(input(), desktopWidth - 24, desktopHeight - 28);
