@@ -6,20 +6,24 @@
 void TilingScreen::openNeighbour(Split split)
 {
     command(split == Split::beside ? "split horizontal" : "split vertical");
-    const Window neighbour =
-        XCreateSimpleWindow(display(), DefaultRootWindow(display()), 0, 0, 200, 200, 0, 0, 0);
+    constexpr int askedSize = 200;
+    const Window neighbour = XCreateSimpleWindow(
+        display(), DefaultRootWindow(display()), 0, 0, askedSize, askedSize, 0, 0, 0);
     XStoreName(display(), neighbour, "neighbour");
     XMapWindow(display(), neighbour);
-    XFlush(display());
-    const bool shown = pollUntil(
+    // A Wayland compositor tiles a window only once it has a picture of it: the window paints
+    // itself, as a program's does, until the window manager has given it its tile.
+    const bool tiled = pollUntil(
         [&] {
+            XClearWindow(display(), neighbour);
             XWindowAttributes attributes{};
             return XGetWindowAttributes(display(), neighbour, &attributes) != 0
-                && attributes.map_state == IsViewable;
+                && attributes.map_state == IsViewable
+                && (attributes.width != askedSize || attributes.height != askedSize);
         },
         scaled(waits::change));
-    if (!shown) {
-        fail("the window manager did not show a neighbouring window within "
+    if (!tiled) {
+        fail("the window manager did not give a neighbouring window a tile within "
             + inSeconds(scaled(waits::change)));
     }
 }
