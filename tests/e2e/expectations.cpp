@@ -4,9 +4,37 @@
 
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <numeric>
 
 #include "expectations.h"
+
+namespace {
+
+// A look can catch a large window's frame half drawn: the X server takes the program's picture
+// in pieces from the top, and then the square's top edge shows between the two frames' (seen
+// at 1024 by 768 on sway, a few looks in a hundred on a busy machine). That splits one step into
+// two, each shorter than the usual step, that together make one: they count as the one.
+std::vector<int> mendHalfDrawnLooks(const std::vector<int>& steps)
+{
+    if (steps.empty()) {
+        return steps;
+    }
+    const int usual = median(steps);
+    std::vector<int> mended;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i + 1 < steps.size() && steps[i] < usual - 1 && steps[i + 1] < usual - 1
+            && std::abs(steps[i] + steps[i + 1] - usual) <= 1) {
+            mended.push_back(steps[i] + steps[i + 1]);
+            ++i;
+        } else {
+            mended.push_back(steps[i]);
+        }
+    }
+    return mended;
+}
+
+}  // namespace
 
 void expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(Veltrand& program)
 {
@@ -21,7 +49,7 @@ void expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(Veltrand& progra
     const double shownSpeed = sceneSpeed * program.shownHeight() / scene::height;
     const std::vector<Frame> frames = program.watchSquare(scaled(2s));
     std::vector<int> singleTicks;
-    for (const int step : fallSteps(frames)) {
+    for (const int step : mendHalfDrawnLooks(fallSteps(frames))) {
         // A step over two ticks, where a frame passed unseen, is not.
         if (step < 1.5 * shownSpeed) {
             singleTicks.push_back(step);
