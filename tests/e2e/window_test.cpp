@@ -12,6 +12,7 @@
 
 #include "case_name.h"
 #include "expectations.h"
+#include "harness/process_stats.h"
 #include "harness/run_mode.h"
 #include "harness/veltrand.h"
 
@@ -109,7 +110,9 @@ TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
     kill(program.screen().serverPid(), SIGKILL);
     const std::optional<int> status = program.waitForEnd(1s);
     if (!status) {
-        FAIL() << "still running after 1 s of its own time since its X server went away";
+        FAIL() << "still running after 1 s of its own time since its X server went away; its "
+                  "threads: "
+               << threadStates(program.process().pid());
     }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
 }

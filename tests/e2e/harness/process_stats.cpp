@@ -1,4 +1,4 @@
-// Reads /proc/PID/task/*/schedstat and /proc/PID/status.
+// Reads /proc/PID/task/*/schedstat, /proc/PID/task/*/stat and wchan, and /proc/PID/status.
 #include "process_stats.h"
 
 #include <dirent.h>
@@ -85,3 +85,32 @@ double drawingProgramWaitingSeconds(pid_t pid)
 
 long residentKiB(pid_t pid) { return statusField(pid, "VmRSS"); }
 long peakResidentKiB(pid_t pid) { return statusField(pid, "VmHWM"); }
+
+std::string threadStates(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* directory = opendir(tasks.c_str());
+    if (directory == nullptr) {
+        return "no threads to read";
+    }
+    std::string states;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const std::string task = tasks + "/" + entry->d_name;
+        std::string stat, waitingIn;
+        std::getline(std::ifstream(task + "/stat"), stat);
+        std::getline(std::ifstream(task + "/wchan"), waitingIn);
+        const size_t nameEnd = stat.rfind(')');
+        const size_t nameStart = stat.find('(');
+        if (nameEnd == std::string::npos || nameStart == std::string::npos) {
+            continue;
+        }
+        states += (states.empty() ? "" : ", ") + stat.substr(nameStart + 1, nameEnd - nameStart - 1)
+            + " " + stat.substr(nameEnd + 2, 1)
+            + (waitingIn.empty() || waitingIn == "0" ? "" : " in " + waitingIn);
+    }
+    closedir(directory);
+    return states;
+}

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 // User and system CPU time so far (s), all threads together.
 double cpuSeconds(pid_t pid);
 // How long so far the process was ready to run but waited for a CPU (s): the time a busy machine
@@ -13,6 +15,10 @@ double waitingSeconds(pid_t pid);
 // does: its main thread waits in turn with them, and they wait side by side for the frame that
 // it handed them, so its main thread's wait and the longest of the others' together.
 double drawingProgramWaitingSeconds(pid_t pid);
+
+// Each thread's name, its state as the kernel says it (R running, S sleeping, D waiting on a
+// device, ...), and the kernel function it sleeps in, for a failure's message.
+std::string threadStates(pid_t pid);
 
 // Resident memory now, and the most it has been (KiB).
 long residentKiB(pid_t pid);
