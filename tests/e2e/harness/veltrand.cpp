@@ -271,8 +271,13 @@ std::optional<int> Veltrand::close()
 std::optional<int> Veltrand::waitForEnd(Clock::duration given)
 {
     const auto start = Clock::now();
-    // The program's own wait only: the servers may be what went away.
-    const auto heldSoFar = [this] { return inDuration(target().waitingSeconds(process_)); };
+    // The program's own wait only: the servers may be what went away. The most it has read: as
+    // the program's threads end one by one, the wait of the longest-waiting one can go down.
+    Clock::duration heldMost{};
+    const auto heldSoFar = [this, &heldMost] {
+        heldMost = std::max(heldMost, inDuration(target().waitingSeconds(process_)));
+        return heldMost;
+    };
     const Clock::duration heldBefore = heldSoFar();
     for (;;) {
         // Until it is reaped, a program that has just ended can still be read.
