@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -24,29 +25,47 @@ long statusField(pid_t pid, const std::string& name)
     throw std::runtime_error("no " + name + " for process " + std::to_string(pid));
 }
 
+// The ids of the process's threads, each a folder of /proc/PID/task; nullopt when there is no
+// process of that id to read.
+std::optional<std::vector<std::string>> threadIds(pid_t pid)
+{
+    DIR* directory = opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (directory == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> ids;
+    while (const dirent* entry = readdir(directory)) {
+        if (entry->d_name[0] != '.') {
+            ids.emplace_back(entry->d_name);
+        }
+    }
+    closedir(directory);
+    return ids;
+}
+
+std::string taskFolder(pid_t pid, const std::string& thread)
+{
+    return "/proc/" + std::to_string(pid) + "/task/" + thread;
+}
+
 // A thread's schedstat holds its time on a CPU and its time waiting for one, in nanoseconds:
 // finer than the clock ticks of /proc/PID/stat, which a few seconds of a quiet program would
 // round off. Each thread's value of one of them, in seconds, by thread id.
 std::vector<std::pair<pid_t, double>> threadsSchedstat(pid_t pid, int field)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* directory = opendir(tasks.c_str());
-    if (directory == nullptr) {
+    const std::optional<std::vector<std::string>> threads = threadIds(pid);
+    if (!threads) {
         throw std::runtime_error("cannot read the threads of process " + std::to_string(pid));
     }
     std::vector<std::pair<pid_t, double>> seconds;
-    while (const dirent* entry = readdir(directory)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+    for (const std::string& thread : *threads) {
+        std::ifstream schedstat(taskFolder(pid, thread) + "/schedstat");
         std::array<unsigned long long, 2> values{};
         if (schedstat >> values[0] >> values[1]) {
-            seconds.emplace_back(std::stoi(entry->d_name),
+            seconds.emplace_back(std::stoi(thread),
                 static_cast<double>(values.at(static_cast<size_t>(field))) / 1e9);
         }
     }
-    closedir(directory);
     return seconds;
 }
 
@@ -88,20 +107,15 @@ long peakResidentKiB(pid_t pid) { return statusField(pid, "VmHWM"); }
 
 std::string threadStates(pid_t pid)
 {
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    DIR* directory = opendir(tasks.c_str());
-    if (directory == nullptr) {
+    const std::optional<std::vector<std::string>> threads = threadIds(pid);
+    if (!threads) {
         return "no threads to read";
     }
     std::string states;
-    while (const dirent* entry = readdir(directory)) {
-        if (entry->d_name[0] == '.') {
-            continue;
-        }
-        const std::string task = tasks + "/" + entry->d_name;
+    for (const std::string& thread : *threads) {
         std::string stat, waitingIn;
-        std::getline(std::ifstream(task + "/stat"), stat);
-        std::getline(std::ifstream(task + "/wchan"), waitingIn);
+        std::getline(std::ifstream(taskFolder(pid, thread) + "/stat"), stat);
+        std::getline(std::ifstream(taskFolder(pid, thread) + "/wchan"), waitingIn);
         const size_t nameEnd = stat.rfind(')');
         const size_t nameStart = stat.find('(');
         if (nameEnd == std::string::npos || nameStart == std::string::npos) {
@@ -111,6 +125,5 @@ std::string threadStates(pid_t pid)
             + " " + stat.substr(nameEnd + 2, 1)
             + (waitingIn.empty() || waitingIn == "0" ? "" : " in " + waitingIn);
     }
-    closedir(directory);
     return states;
 }

@@ -8,7 +8,6 @@
 
 #include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "failure.h"
 #include "nested_compositor.h"
