@@ -249,8 +249,9 @@ export async function lastFrame(view) {
   return view.page.evaluate(() => window.veltrandRecorder.frames.at(-1));
 }
 
-// One browser and one server for a file of tests, and a fresh page for each test: when the
-// tests are done, no page may have shown an error in the console or asked another host.
+// One browser and one server for a file of tests, and a fresh page for each test, in that browser
+// or in one the test brings: when the tests are done, no page may have shown an error in the
+// console or asked another host.
 export function testPages() {
   let browser;
   let server;
@@ -272,8 +273,8 @@ export function testPages() {
   return {
     browser: () => browser,
     server: () => server,
-    async freshPage(options = {}, url = server.url) {
-      const view = await openPage(browser, url, options);
+    async freshPage(options = {}, url = server.url, inBrowser = browser) {
+      const view = await openPage(inBrowser, url, options);
       views.push(view);
       return view;
     },

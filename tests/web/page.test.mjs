@@ -245,42 +245,49 @@ describe('the controls', () => {
     return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
   };
 
+  // The last Shift+Tab takes the focus into the browser's own controls, and there Firefox ESR 140
+  // keeps it for every tab opened after, closed or not: their documents have no focus, Enter on a
+  // button clicks nothing and a click in a frame gives it none. A person's click in a page would
+  // take the focus back; the automation's clicks stay inside the page. So this test has a browser
+  // of its own.
   test('Tab and Shift+Tab move the focus through the canvas and the colour buttons and out, the focus shows as a ring only then, and the keys still reach the program', async () => {
-    const view = await freshPage();
-    const focused = () => focusOf(view.page);
-    assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'on load');
-    const steps = [
-      ['Tab', 'y'], ['Tab', 'g'], ['Tab', 'r'], ['Shift+Tab', 'g'], ['Shift+Tab', 'y'], ['Shift+Tab', 'canvas'],
-    ];
-    for (const [keys, expected] of steps) {
-      if (keys === 'Shift+Tab') await view.page.keyboard.down('Shift');
+    const ownBrowser = await launchBrowser();
+    try {
+      const view = await freshPage({}, server().url, ownBrowser);
+      const focused = () => focusOf(view.page);
+      assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'on load');
+      const steps = [
+        ['Tab', 'y'], ['Tab', 'g'], ['Tab', 'r'], ['Shift+Tab', 'g'], ['Shift+Tab', 'y'], ['Shift+Tab', 'canvas'],
+      ];
+      for (const [keys, expected] of steps) {
+        if (keys === 'Shift+Tab') await view.page.keyboard.down('Shift');
+        await view.page.keyboard.press('Tab');
+        if (keys === 'Shift+Tab') await view.page.keyboard.up('Shift');
+        assert.deepEqual(await focused(), { what: expected, ring: true }, `after ${keys}`);
+      }
+      const beside = onPage(view, 100, 100);
+      await view.page.mouse.click(beside.x, beside.y);
+      assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'after a click on the canvas');
       await view.page.keyboard.press('Tab');
-      if (keys === 'Shift+Tab') await view.page.keyboard.up('Shift');
-      assert.deepEqual(await focused(), { what: expected, ring: true }, `after ${keys}`);
+      await view.page.keyboard.down('Shift');
+      await view.page.keyboard.press('Tab');
+      await view.page.keyboard.up('Shift');
+      assert.deepEqual(await focused(), { what: 'canvas', ring: true }, 'after Tab and Shift+Tab again');
+      await view.page.keyboard.down('Shift');
+      await view.page.keyboard.press('Tab');
+      await view.page.keyboard.up('Shift');
+      assert.notEqual((await focused()).what, 'canvas', 'Shift+Tab did not leave the canvas');
+      await view.page.keyboard.press('g');
+      await waitForPicture(view, squareIn(green), 'a green square after the focus left');
+    } finally {
+      await ownBrowser.close();
     }
-    const beside = onPage(view, 100, 100);
-    await view.page.mouse.click(beside.x, beside.y);
-    assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'after a click on the canvas');
-    await view.page.keyboard.press('Tab');
-    await view.page.keyboard.down('Shift');
-    await view.page.keyboard.press('Tab');
-    await view.page.keyboard.up('Shift');
-    assert.deepEqual(await focused(), { what: 'canvas', ring: true }, 'after Tab and Shift+Tab again');
-    await view.page.keyboard.down('Shift');
-    await view.page.keyboard.press('Tab');
-    await view.page.keyboard.up('Shift');
-    assert.notEqual((await focused()).what, 'canvas', 'Shift+Tab did not leave the canvas');
-    await view.page.keyboard.press('g');
-    await waitForPicture(view, squareIn(green), 'a green square after the focus left');
   });
 
   // A page framed by a page of another origin may be refused the focus until the visitor clicks
   // in it, and the keys go to the framing page meanwhile: here the framing page keeps the focus,
   // and the browser ignores a script's request for it but during a click or a tap.
-  // In a clean Debian 12's Firefox ESR the key after the click did not arrive, and the next test
-  // then failed too; on this machine's it passed. Chromium alone until that is understood.
-  const framedFails = browserName === 'firefox' && 'the key after a click in a frame is lost in a clean Debian 12 Firefox ESR';
-  test('framed and refused the focus, it still draws, and the first key after a click in it reaches the program', { skip: framedFails }, async () => {
+  test('framed and refused the focus, it still draws, and the first key after a click in it reaches the program', async () => {
     const page = await browser().newPage();
     try {
       await page.evaluateOnNewDocument(() => {
