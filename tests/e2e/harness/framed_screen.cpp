@@ -79,7 +79,7 @@ WindowPlacement FramedScreen::placementOf(Window window)
 {
     WindowPlacement last = placementNow(display(), window);
     auto stillSince = Clock::now();
-    pollUntil(
+    const bool settled = pollUntil(
         [&] {
             const WindowPlacement now = placementNow(display(), window);
             if (now.x != last.x || now.y != last.y) {
@@ -89,5 +89,11 @@ WindowPlacement FramedScreen::placementOf(Window window)
             return placed(window, last) && Clock::now() - stillSince > 300ms;
         },
         scaled(waits::startup));
+    if (!settled) {
+        fail("the desktop did not place the window in its frame within "
+            + inSeconds(scaled(waits::startup)) + ": it shows " + std::to_string(last.width)
+            + " by " + std::to_string(last.height) + " at (" + std::to_string(last.x) + ", "
+            + std::to_string(last.y) + ") " + keepEvidence(desktopPicture(), "desktop"));
+    }
     return last;
 }

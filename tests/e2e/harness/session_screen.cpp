@@ -40,14 +40,16 @@ private:
         const FrameExtents extents = frameExtents(display(), window);
         return {extents.left, extents.top};
     }
-    // Placed once the window manager has put the window inside its frame, as far in as it says
-    // the frame reaches: KWin puts it into the frame first and makes the title bar after.
+    // Placed once the window manager has put the window inside its frame, at least as far in as
+    // it says the frame reaches: KWin puts it into the frame first and makes the title bar after,
+    // and mutter's frame reaches further than it says, by the borders it does not draw, where the
+    // pointer can still grab it to resize it.
     bool placed(Window window, const WindowPlacement& now) override
     {
         const FrameExtents extents = frameExtents(display(), window);
         const WindowPlacement frame = placementNow(display(), frameOf(display(), window));
         const bool framed = extents.top > 0;
-        return framed && now.x - frame.x == extents.left && now.y - frame.y == extents.top;
+        return framed && now.x - frame.x >= extents.left && now.y - frame.y >= extents.top;
     }
     Image desktopPicture() override
     {
