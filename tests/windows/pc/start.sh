@@ -24,6 +24,8 @@ cp "$here/init.sh" "$here/../wine_prefix.sh" "$dir/share/"
 
 # The emulated CPU lacks SMAP: with it, QEMU's emulation of a return to user mode oopses the
 # guest kernel as soon as Wine starts. Only the PC's X port reaches out, and only to loopback.
+# QEMU's log keeps each CPU reset and each access the guest should not make: a PC that stops
+# early in its boot without a word on its console otherwise leaves no trace of why.
 boot() {
     qemu-system-i386 -machine pc -accel tcg -cpu max,-smap -smp 2 -m 2048 \
         -kernel "$dir/vmlinuz" -initrd "$dir/initrd" \
@@ -33,6 +35,7 @@ boot() {
         -device virtio-9p-pci,fsdev=share,mount_tag=host \
         -netdev "user,id=net,restrict=on,hostfwd=tcp:127.0.0.1:$1-:6000" -device virtio-net-pci,netdev=net \
         -display none -monitor none -serial "file:$dir/console.log" -no-reboot \
+        -d cpu_reset,guest_errors -D "$dir/qemu-debug.log" \
         -daemonize -pidfile "$dir/qemu.pid"
 }
 port=
@@ -49,7 +52,10 @@ done
 qemu=$(cat "$dir/qemu.pid")
 deadline=$((SECONDS + 300))
 until [ -f "$dir/share/booted" ]; do
-    kill -0 "$qemu" 2>/dev/null || fail "the emulated PC stopped while booting: $(tail -n 1 "$dir/console.log")"
+    if ! kill -0 "$qemu" 2>/dev/null; then
+        tail -n 40 "$dir/qemu-debug.log" >&2
+        fail "the emulated PC stopped while booting: $(tail -n 1 "$dir/console.log")"
+    fi
     [ $SECONDS -lt $deadline ] || fail "the emulated PC did not boot within 300 s: $(tail -n 1 "$dir/console.log")"
     sleep 0.2
 done
