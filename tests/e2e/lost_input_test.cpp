@@ -1,10 +1,10 @@
 // A desktop that passes no input on: each step the harness sends must then fail its test within
 // the wait it is given, naming the step and where the pointer was, with a picture of the window,
-// rather than hang or pass. Run on the desktops, whose steps are confirmed.
+// rather than hang or pass. Run on the desktops whose steps are confirmed, and, for the press, on
+// the window managers that take each press first.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -13,28 +13,13 @@
 
 namespace {
 
-// The outer X server, on which the desktop's compositor takes its input: the one named in the
-// environment of Xwayland's parent.
-std::string outerServerOf(pid_t xwayland)
-{
-    std::ifstream stat("/proc/" + std::to_string(xwayland) + "/stat");
-    std::string pid, command, state, compositor;
-    stat >> pid >> command >> state >> compositor;
-    std::ifstream environment("/proc/" + compositor + "/environ");
-    for (std::string variable; std::getline(environment, variable, '\0');) {
-        if (variable.rfind("DISPLAY=", 0) == 0) {
-            return variable.substr(8);
-        }
-    }
-    return "";
-}
-
-// While it lives, another client holds the outer server's pointer and keyboard: the outer
-// server then hands the input sent to it to that client, and the desktop gets none of it. (Not
-// so for a release: the press before it gave the desktop the pointer until the button goes up.)
+// While it lives, another client holds the pointer and keyboard of the server that takes the
+// input: that server then hands the input sent to it to that client, and neither the desktop nor
+// the program gets any of it. (Not so for a release: the press before it gave the desktop the
+// pointer until the button goes up.)
 class InputHeldElsewhere {
 public:
-    explicit InputHeldElsewhere(const std::string& outer) : display_(openDisplay(outer))
+    explicit InputHeldElsewhere(const std::string& server) : display_(openDisplay(server))
     {
         const Window root = DefaultRootWindow(display_);
         XGrabPointer(display_, root, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
@@ -66,7 +51,7 @@ TEST_P(Lost, StepFailsWithinItsWaitNamingItAndThePointer)
     std::string message;
     Clock::duration took{};
     {
-        const InputHeldElsewhere held(outerServerOf(program.screen().serverPid()));
+        const InputHeldElsewhere held(program.screen().inputServer());
         const auto start = Clock::now();
         try {
             GetParam().lost(program);

@@ -142,8 +142,13 @@ void VirtualScreen::setButton(unsigned int button, bool down)
     const unsigned int before = heldButtons_;
     const unsigned int after = down ? before | buttonMask(button) : before & ~buttonMask(button);
     heldButtons_ = after;
-    if (!confirmsSteps() || pointedWindow_ == 0
-        || !inClientArea(display_, pointedWindow_, pointedX_, pointedY_)) {
+    const bool inWindow =
+        pointedWindow_ != 0 && inClientArea(display_, pointedWindow_, pointedX_, pointedY_);
+    if (down && inWindow && takesPressesFirst()) {
+        pressUntilHanded(button);
+        return;
+    }
+    if (!confirmsSteps() || !inWindow) {
         sendButton(button, down);
         return;
     }
@@ -162,6 +167,34 @@ void VirtualScreen::setButton(unsigned int button, bool down)
         }
         sendButton(button, down);
     });
+}
+
+// A window manager that kept a press holds the pointer until the button goes up: the release
+// ends that before the press is made again.
+void VirtualScreen::pressUntilHanded(unsigned int button)
+{
+    if (!presses_ || presses_->window() != pointedWindow_) {
+        presses_ = std::make_unique<DeliveredPresses>(name_, pointedWindow_);
+    }
+    constexpr int tries = 3;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        const int before = presses_->count();
+        sendButton(button, true);
+        if (pollUntil(
+                [&] { return presses_->count() > before; }, scaled(waits::change) / tries, 100us)) {
+            return;
+        }
+        sendButton(button, false);
+    }
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, pointedWindow_, &attributes);
+    fail("the window manager did not hand the press of button " + std::to_string(button) + " at ("
+        + std::to_string(pointedX_) + ", " + std::to_string(pointedY_) + ") on to the program in "
+        + std::to_string(tries) + " tries within " + inSeconds(scaled(waits::change)) + ": "
+        + pointerNow(pointedWindow_) + " "
+        + keepEvidence(
+            readImage(display_, pointedWindow_, 0, 0, attributes.width, attributes.height),
+            "seen"));
 }
 
 void VirtualScreen::deliver(

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "delivered_presses.h"
 #include "pictures.h"
 #include "process.h"
 #include "x_windows.h"
@@ -25,7 +26,9 @@ public:
     VirtualScreen& operator=(const VirtualScreen&) = delete;
 
     const std::string& name() const { return name_; }  // for the program's DISPLAY, e.g. ":3"
-    Display* display() const { return display_; }      // the program's X server
+    // The X server that takes the input: the program's, or the one a desktop shows it on.
+    std::string inputServer() const { return DisplayString(input_); }
+    Display* display() const { return display_; }  // the program's X server
     // The process of the X server that the program draws on, which only a screen of the tests'
     // own has.
     virtual pid_t serverPid() const;
@@ -99,6 +102,10 @@ protected:
     void connectToOwnXvfb(const std::string& size);
     void disconnect();
     virtual void sendInput();
+    // Whether the window manager takes each press in a window for itself first and hands it on,
+    // and now and then keeps it: then a press there counts once the program is handed it, and is
+    // made again until it is.
+    virtual bool takesPressesFirst() const { return false; }
     // Whether input reaches the program through a compositor, which may pass a step on late,
     // elsewhere or not at all: then each step is confirmed, and sent again until it arrives.
     virtual bool confirmsSteps() const { return false; }
@@ -114,6 +121,8 @@ private:
     void sendMotion(Window window, int x, int y);
     void sendMotionFromNextDoor(Window window, int x, int y);
     void sendButton(unsigned int button, bool down);
+    // Presses the button where the pointer was sent, until the program is handed the press.
+    void pressUntilHanded(unsigned int button);
     // Sends a step until the program's server shows it, a few times at most within a change's
     // wait; `again` tells a step sent anew.
     void deliver(
@@ -135,6 +144,7 @@ private:
     Window pointedWindow_ = 0;  // where the pointer was sent last, in that window
     int pointedX_ = 0, pointedY_ = 0;
     unsigned int heldButtons_ = 0;  // the buttons sent down, as X's state mask has them
+    std::unique_ptr<DeliveredPresses> presses_;  // to the window pressed in last
 };
 
 // The screen this run's mode names, made anew.

@@ -35,6 +35,7 @@ public:
     void restore(Window window) override;
 
 private:
+    bool takesPressesFirst() const override { return true; }
     ClientOffset clientOffset(Window window) const override
     {
         const FrameExtents extents = frameExtents(display(), window);
