@@ -5,35 +5,16 @@
 #include <dirent.h>
 
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <utility>
 
 #include "failure.h"
+#include "process_stats.h"
 #include "xvfb.h"
 
 namespace {
 
 constexpr int outerRoom = 256;  // around the desktop on the outer screen
-
-// The short name of the process with that folder in /proc.
-std::string commandOf(const std::string& folder)
-{
-    std::string command;
-    std::getline(std::ifstream(folder + "/comm"), command);
-    return command;
-}
-
-// Its parent's folder in /proc.
-std::string parentOf(const std::string& folder)
-{
-    std::string stat;
-    std::getline(std::ifstream(folder + "/stat"), stat);
-    std::istringstream fields(stat.substr(stat.rfind(')') + 1));
-    std::string state, parent;
-    fields >> state >> parent;
-    return "/proc/" + parent;
-}
 
 }  // namespace
 
@@ -125,7 +106,13 @@ pid_t NestedCompositor::findXwayland() const
     pid_t found = 0;
     while (const dirent* entry = processes == nullptr ? nullptr : readdir(processes)) {
         const std::string folder = std::string("/proc/") + entry->d_name;
-        if (commandOf(folder) != "Xwayland" || commandOf(parentOf(folder)) == "Xwayland") {
+        const std::optional<TaskStat> process = readTaskStat(folder);
+        if (!process || process->name != "Xwayland") {
+            continue;
+        }
+        const std::optional<TaskStat> parent =
+            readTaskStat("/proc/" + std::to_string(process->parent));
+        if (parent && parent->name == "Xwayland") {
             continue;
         }
         std::ifstream arguments(folder + "/cmdline");

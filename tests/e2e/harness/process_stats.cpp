@@ -1,4 +1,5 @@
-// Reads /proc/PID/task/*/schedstat, /proc/PID/task/*/stat and wchan, and /proc/PID/status.
+// Reads /proc/PID/task/*/schedstat, the stat and wchan of a process and its threads, and
+// /proc/PID/status.
 #include "process_stats.h"
 
 #include <dirent.h>
@@ -7,6 +8,7 @@
 #include <array>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -113,17 +115,33 @@ std::string threadStates(pid_t pid)
     }
     std::string states;
     for (const std::string& thread : *threads) {
-        std::string stat, waitingIn;
-        std::getline(std::ifstream(taskFolder(pid, thread) + "/stat"), stat);
-        std::getline(std::ifstream(taskFolder(pid, thread) + "/wchan"), waitingIn);
-        const size_t nameEnd = stat.rfind(')');
-        const size_t nameStart = stat.find('(');
-        if (nameEnd == std::string::npos || nameStart == std::string::npos) {
+        const std::string folder = taskFolder(pid, thread);
+        const std::optional<TaskStat> task = readTaskStat(folder);
+        if (!task) {
             continue;
         }
-        states += (states.empty() ? "" : ", ") + stat.substr(nameStart + 1, nameEnd - nameStart - 1)
-            + " " + stat.substr(nameEnd + 2, 1)
+        std::string waitingIn;
+        std::getline(std::ifstream(folder + "/wchan"), waitingIn);
+        states += (states.empty() ? "" : ", ") + task->name + " " + task->state
             + (waitingIn.empty() || waitingIn == "0" ? "" : " in " + waitingIn);
     }
     return states;
+}
+
+// The name is in brackets, and may hold spaces and brackets itself: it ends at the last one.
+std::optional<TaskStat> readTaskStat(const std::string& folder)
+{
+    std::string stat;
+    std::getline(std::ifstream(folder + "/stat"), stat);
+    const size_t nameStart = stat.find('(');
+    const size_t nameEnd = stat.rfind(')');
+    if (nameStart == std::string::npos || nameEnd == std::string::npos || nameEnd < nameStart) {
+        return std::nullopt;
+    }
+    TaskStat task{stat.substr(nameStart + 1, nameEnd - nameStart - 1), '?', 0};
+    std::istringstream rest(stat.substr(nameEnd + 1));
+    if (!(rest >> task.state >> task.parent)) {
+        return std::nullopt;
+    }
+    return task;
 }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <string>
 
 // User and system CPU time so far (s), all threads together.
@@ -15,6 +16,16 @@ double waitingSeconds(pid_t pid);
 // does: its main thread waits in turn with them, and they wait side by side for the frame that
 // it handed them, so its main thread's wait and the longest of the others' together.
 double drawingProgramWaitingSeconds(pid_t pid);
+
+// What the kernel says first of a process, or of a thread, by its folder in /proc: its command's
+// short name, its state (R running, S sleeping, D waiting on a device, ...) and its parent's id;
+// nullopt where there is none to read.
+struct TaskStat {
+    std::string name;
+    char state;
+    pid_t parent;
+};
+std::optional<TaskStat> readTaskStat(const std::string& folder);
 
 // Each thread's name, its state as the kernel says it (R running, S sleeping, D waiting on a
 // device, ...), and the kernel function it sleeps in, for a failure's message.
