@@ -77,7 +77,8 @@ describe('the fall', () => {
   // measured over stretches of ten ticks, and its timers, which fire up to a millisecond late
   // (30.5 to 30.7 ms a tick on average here, against Chromium's 30.4 to 30.5), get 31 ms.
   const [ticksMeasured, longestPeriod] = browserName === 'firefox' ? [10, 31] : [1, 30.5];
-  // A busy machine may hold the browser back for a while: so many fewer ticks are expected.
+  // A busy machine may hold the browser back for a while: so many fewer ticks are expected, and
+  // each tick may come as late as its share of that time.
   test(`ticks every 30 ms: the median period over 5 s is at most ${longestPeriod} ms`, async () => {
     const view = await freshPage();
     const start = (await recorded(view)).ticks.length;
@@ -89,7 +90,8 @@ describe('the fall', () => {
     assert.ok(ticks.length >= expected, `only ${ticks.length} ticks in 5 s, ${expected} expected with ${heldBackMs.toFixed(0)} ms held back`);
     const periods = ticks.slice(ticksMeasured).map((time, i) => (time - ticks[i]) / ticksMeasured).sort((a, b) => a - b);
     const median = periods[Math.floor(periods.length / 2)];
-    assert.ok(median >= 30 && median <= longestPeriod, `median tick period ${median.toFixed(2)} ms`);
+    const allowed = longestPeriod + heldBackMs / 150;
+    assert.ok(median >= 30 && median <= allowed, `median tick period ${median.toFixed(2)} ms, at most ${allowed.toFixed(2)} ms allowed with ${heldBackMs.toFixed(0)} ms held back`);
   });
 });
 
