@@ -186,15 +186,11 @@ void VirtualScreen::pressUntilHanded(unsigned int button)
         }
         sendButton(button, false);
     }
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display_, pointedWindow_, &attributes);
-    fail("the window manager did not hand the press of button " + std::to_string(button) + " at ("
-        + std::to_string(pointedX_) + ", " + std::to_string(pointedY_) + ") on to the program in "
-        + std::to_string(tries) + " tries within " + inSeconds(scaled(waits::change)) + ": "
-        + pointerNow(pointedWindow_) + " "
-        + keepEvidence(
-            readImage(display_, pointedWindow_, 0, 0, attributes.width, attributes.height),
-            "seen"));
+    failWithPointer("the window manager did not hand the press of button " + std::to_string(button)
+            + " at (" + std::to_string(pointedX_) + ", " + std::to_string(pointedY_)
+            + ") on to the program in " + std::to_string(tries) + " tries within "
+            + inSeconds(scaled(waits::change)),
+        pointedWindow_);
 }
 
 void VirtualScreen::deliver(
@@ -209,10 +205,16 @@ void VirtualScreen::deliver(
             return;
         }
     }
+    failWithPointer("the desktop did not pass on " + step + " in " + std::to_string(tries)
+            + " tries within " + inSeconds(scaled(waits::change)),
+        window);
+}
+
+void VirtualScreen::failWithPointer(const std::string& what, Window window) const
+{
     XWindowAttributes attributes{};
     XGetWindowAttributes(display_, window, &attributes);
-    fail("the desktop did not pass on " + step + " in " + std::to_string(tries) + " tries within "
-        + inSeconds(scaled(waits::change)) + ": " + pointerNow(window) + " "
+    fail(what + ": " + pointerNow(window) + " "
         + keepEvidence(
             readImage(display_, window, 0, 0, attributes.width, attributes.height), "seen"));
 }

@@ -127,6 +127,8 @@ private:
     // wait; `again` tells a step sent anew.
     void deliver(
         const std::string& step, Window window, const std::function<void(bool again)>& send);
+    // Fails with `what`, where the program's server has the pointer, and a picture of the window.
+    [[noreturn]] void failWithPointer(const std::string& what, Window window) const;
 
     // The pointer in the window's coordinates, and X's state mask of buttons and modifiers.
     struct PointerState {
