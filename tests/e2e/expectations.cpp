@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "expectations.h"
+#include "harness/process_stats.h"
 
 namespace {
 
@@ -66,10 +67,13 @@ void expectTheBarDraggedWhereItIsDrawnToSetTheSpeedInSceneUnits(Veltrand& progra
 void expectClosesCleanly(VirtualScreen& screen, Window window, Process& program)
 {
     screen.closeWindow(window);
-    const std::optional<int> status = program.waitForExit(scaled(waits::ending));
+    const auto closed = Clock::now();
+    const std::optional<int> status = waitForExitGiven(program, &screen, scaled(waits::ending));
     if (!status) {
         FAIL() << "still running " << inSeconds(scaled(waits::ending))
-               << " after its window was closed";
+               << " of its own time and its servers' after its window was closed ("
+               << inSeconds(Clock::now() - closed)
+               << " passed); its threads: " << threadStates(program.pid());
     }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
     EXPECT_EQ(target().output(program), "") << "the program must print nothing";

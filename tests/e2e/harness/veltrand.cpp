@@ -21,18 +21,50 @@ Clock::duration inDuration(double seconds)
 
 }  // namespace
 
+Clock::duration heldBack(const Process& program, const VirtualScreen& screen)
+{
+    return inDuration(target().waitingSeconds(program) + screen.serverWaitingSeconds());
+}
+
+std::optional<int> waitForExitGiven(
+    Process& program, const VirtualScreen* servers, Clock::duration given)
+{
+    const auto start = Clock::now();
+    // The most read so far: as the program's threads end one by one, the wait of the
+    // longest-waiting one can go down.
+    Clock::duration heldMost{};
+    const auto heldSoFar = [&] {
+        heldMost = std::max(heldMost,
+            servers ? heldBack(program, *servers) : inDuration(target().waitingSeconds(program)));
+        return heldMost;
+    };
+    const Clock::duration heldBefore = heldSoFar();
+    for (;;) {
+        // Until it is reaped, a program that has just ended can still be read.
+        if (const std::optional<int> status = program.waitForExit(10ms)) {
+            return status;
+        }
+        const Clock::duration givenSoFar = (Clock::now() - start) - (heldSoFar() - heldBefore);
+        if (givenSoFar >= given || Clock::now() - start > scaled(waits::startup)) {
+            return program.waitForExit(0s);
+        }
+    }
+}
+
 Veltrand::Veltrand(std::unique_ptr<VirtualScreen> screen, const std::vector<std::string>& arguments)
     : screen_(std::move(screen)),
       started_(Clock::now()),
       process_(target().command(arguments), environmentWithDisplay(screen_->name()))
 {
-    window_ = waitForWindowOrEnd(display(), process_);
+    // What was held back before the program made its window does not delay the first look:
+    // starting the servers and loading the program take most of it. The square starts to fall as
+    // the window is made, and a window manager may keep it from showing a while.
+    const bool made = waitForWindowMadeOrEnd(display(), process_) != 0;
+    const Clock::duration heldAtWindow = heldBack() + inDuration(waitingSeconds(getpid()));
+    window_ = made ? waitForWindowOrEnd(display(), process_) : 0;
     if (window_ == 0) {
         fail("the program ended before its window showed: " + process_.output());
     }
-    // What was held back before the window showed does not delay the first look: starting the
-    // servers and loading the program take most of it.
-    const Clock::duration heldAtWindow = heldBack() + inDuration(waitingSeconds(getpid()));
     // The window is mapped before the first display callback runs: wait for painted pixels, at
     // the size that the screen gave the window.
     const bool painted = pollUntil(
@@ -222,10 +254,7 @@ std::optional<int> Veltrand::squareTop()
     return seen ? std::optional<int>(seen->top) : std::nullopt;
 }
 
-Clock::duration Veltrand::heldBack()
-{
-    return inDuration(target().waitingSeconds(process_) + screen_->serverWaitingSeconds());
-}
+Clock::duration Veltrand::heldBack() { return ::heldBack(process_, *screen_); }
 
 std::vector<Frame> Veltrand::watchSquare(Clock::duration given)
 {
@@ -265,30 +294,13 @@ std::vector<Frame> Veltrand::watchSquare(Clock::duration given)
 std::optional<int> Veltrand::close()
 {
     screen_->closeWindow(window_);
-    return process_.waitForExit(scaled(waits::ending));
+    return waitForExitGiven(process_, screen_.get(), scaled(waits::ending));
 }
 
 std::optional<int> Veltrand::waitForEnd(Clock::duration given)
 {
-    const auto start = Clock::now();
-    // The program's own wait only: the servers may be what went away. The most it has read: as
-    // the program's threads end one by one, the wait of the longest-waiting one can go down.
-    Clock::duration heldMost{};
-    const auto heldSoFar = [this, &heldMost] {
-        heldMost = std::max(heldMost, inDuration(target().waitingSeconds(process_)));
-        return heldMost;
-    };
-    const Clock::duration heldBefore = heldSoFar();
-    for (;;) {
-        // Until it is reaped, a program that has just ended can still be read.
-        if (const std::optional<int> status = process_.waitForExit(10ms)) {
-            return status;
-        }
-        const Clock::duration givenSoFar = (Clock::now() - start) - (heldSoFar() - heldBefore);
-        if (givenSoFar >= given || Clock::now() - start > scaled(waits::startup)) {
-            return process_.waitForExit(0s);
-        }
-    }
+    // The program's own wait only: the servers may be what went away.
+    return waitForExitGiven(process_, nullptr, given);
 }
 
 WindowPlacement designedPlacement(const VirtualScreen& screen, Window window)

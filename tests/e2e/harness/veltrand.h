@@ -91,11 +91,10 @@ public:
     // time (the time that passed, less what it was held back), or for at most a start's wait.
     std::vector<Frame> watchSquare(Clock::duration given);
 
-    // Closes the window as a person would; the program's wait status.
+    // Closes the window as a person would; the program's wait status, once it has ended within a
+    // wait for the end (see waitForExitGiven).
     std::optional<int> close();
-    // Waits until the program ends, for that much of its own time (the time that passes, less
-    // what it is kept from a CPU), or at most a start's wait; its wait status, or nullopt while it
-    // runs.
+    // Waits until the program ends, for that much of its own time (see waitForExitGiven).
     std::optional<int> waitForEnd(Clock::duration given);
 
     // What the program printed, less what only the way it runs brings about.
@@ -120,6 +119,15 @@ private:
     Clock::duration heldBackBeforeFirstLook_{};
     int shownWidth_ = scene::width, shownHeight_ = scene::height;
 };
+
+// How long so far the program and the servers it waits on were ready to run but kept from a CPU.
+Clock::duration heldBack(const Process& program, const VirtualScreen& screen);
+// Waits until the program ends, while it, and the servers it waits on where a screen is named,
+// are given that much time (the time that passes, less what they were held back: a busy machine
+// can keep an X server from a CPU for seconds as a program ends), or at most a start's wait; its
+// wait status, or nullopt while it runs.
+std::optional<int> waitForExitGiven(
+    Process& program, const VirtualScreen* servers, Clock::duration given);
 
 // Where the window's client area shows as designed, on this screen, for this run's target.
 WindowPlacement designedPlacement(const VirtualScreen& screen, Window window);

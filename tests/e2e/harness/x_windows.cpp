@@ -141,6 +141,12 @@ bool isIconic(Display* display, Window window)
     return !values.empty() && values[0] == IconicState;
 }
 
+Window waitForWindowMadeOrEnd(Display* display, Process& program)
+{
+    return waitForProgramWindow(
+        display, program, [](Window) { return true; }, "a window");
+}
+
 Window waitForWindowOrEnd(Display* display, Process& program)
 {
     return waitForProgramWindow(

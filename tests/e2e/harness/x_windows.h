@@ -20,6 +20,9 @@ Display* openDisplay(const std::string& name);
 Window findWindow(Display* display, const std::string& name);
 std::string windowName(Display* display, Window window);
 
+// The program's window once it has made it, mapped or not; 0 if the program ends first. Fails if
+// neither happens within waits::startup, scaled.
+Window waitForWindowMadeOrEnd(Display* display, Process& program);
 // The program's mapped window, once it shows; 0 if the program ends first. Fails if neither
 // happens within waits::startup, scaled.
 Window waitForWindowOrEnd(Display* display, Process& program);
