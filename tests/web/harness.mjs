@@ -169,7 +169,7 @@ async function launchFirefox({ webgl }) {
 // clock, and after each painted frame notes the tick count and the square's and the bar's
 // column as the GL drawing buffer holds them.
 function installRecorder({ height, squareColumn, barColumn }) {
-  const recorder = { ticks: [], frames: [] };
+  const recorder = { ticks: [], frames: [], animationFrames: 0, lastCorner: null };
   window.veltrandRecorder = recorder;
   const setTimeoutOfPage = window.setTimeout;
   window.setTimeout = (callback, delay, ...rest) =>
@@ -202,6 +202,8 @@ function installRecorder({ height, squareColumn, barColumn }) {
       const gl = window.Module && window.Module.ctx;
       const corner = new Uint8Array(4);
       if (gl) gl.readPixels(10, 10, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, corner);
+      recorder.animationFrames += 1;
+      recorder.lastCorner = gl ? [...corner.slice(0, 3)] : null;
       // Only frames that the program painted: a frame it did not paint reads back cleared.
       if (gl && corner[2] === 255) {
         recorder.frames.push({ ticks: recorder.ticks.length, square: column(gl, squareColumn), bar: column(gl, barColumn) });
@@ -229,10 +231,29 @@ export async function openPage(browser, url, { viewport = null, painted = true }
   if (viewport) await page.setViewport(viewport);
   await page.evaluateOnNewDocument(installRecorder, scene);
   await page.goto(url, { waitUntil: 'load' });
-  if (painted) await page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
+  if (painted) await waitForFirstFrame(page, problems);
   const canvas = await page.$('canvas');
   const box = await canvas.boundingBox();
   return { page, canvas, box, problems, requests };
+}
+
+// Waits for the program's first painted frame; when none comes, fails with what the page went
+// through meanwhile, so that a page never shown, a program never started and one that drew
+// nothing tell apart.
+export async function waitForFirstFrame(page, problems) {
+  try {
+    await page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
+  } catch (error) {
+    const seen = await page.evaluate(() => ({
+      ticks: window.veltrandRecorder.ticks.length,
+      animationFrames: window.veltrandRecorder.animationFrames,
+      lastCorner: window.veltrandRecorder.lastCorner,
+      visibility: document.visibilityState,
+      focused: document.hasFocus(),
+      context: Boolean(window.Module && window.Module.ctx),
+    }));
+    throw new Error(`no painted frame in 30 s: ${JSON.stringify({ ...seen, problems })}`, { cause: error });
+  }
 }
 
 // The point of the page, in whole CSS pixels as input is sent, that shows a point of the

@@ -5,7 +5,7 @@ import { describe, test } from 'node:test';
 
 import {
   barAt, barColumn, blue, browserName, differencesFromScene, focusOf, green, height, launchBrowser, longestWaitSince, moveTo, onPage, openPage, press,
-  recorded, red, release, same, scene, screenshot, span, speedOver, squareColumn, startServer, testPages, threadWaits, waitForFrame, waitForPicture,
+  recorded, red, release, same, scene, screenshot, span, speedOver, squareColumn, startServer, testPages, threadWaits, waitForFirstFrame, waitForFrame, waitForPicture,
   width, yellow,
 } from './harness.mjs';
 
@@ -387,7 +387,7 @@ describe('GL failures', () => {
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.equal(await view.page.$eval('#notice', (notice) => notice.hidden), false, 'the notice went away with nothing drawn');
     await Promise.all([view.page.waitForNavigation({ waitUntil: 'load' }), view.page.click('#notice button')]);
-    await view.page.waitForFunction(() => window.veltrandRecorder.frames.length > 0, { timeout: 30000 });
+    await waitForFirstFrame(view.page, view.problems);
     view.box = await (await view.page.$('canvas')).boundingBox();
     view.canvas = await view.page.$('canvas');
     const square = span(await screenshot(view), squareColumn);
