@@ -143,8 +143,8 @@ bool isIconic(Display* display, Window window)
 
 Window waitForWindowMadeOrEnd(Display* display, Process& program)
 {
-    return waitForProgramWindow(
-        display, program, [](Window) { return true; }, "a window");
+    const auto anyWindow = [](Window) { return true; };
+    return waitForProgramWindow(display, program, anyWindow, "a window");
 }
 
 Window waitForWindowOrEnd(Display* display, Process& program)
