@@ -34,8 +34,10 @@ std::optional<int> waitForExitGiven(
     // longest-waiting one can go down.
     Clock::duration heldMost{};
     const auto heldSoFar = [&] {
-        heldMost = std::max(heldMost,
-            servers ? heldBack(program, *servers) : inDuration(target().waitingSeconds(program)));
+        const Clock::duration held = servers != nullptr
+            ? heldBack(program, *servers)
+            : inDuration(target().waitingSeconds(program));
+        heldMost = std::max(heldMost, held);
         return heldMost;
     };
     const Clock::duration heldBefore = heldSoFar();
