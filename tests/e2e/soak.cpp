@@ -332,8 +332,10 @@ int main(int argc, char** argv)
 
         const std::vector<std::pair<double, double>> lowest = floors(memory, floorStretchSeconds);
         const double slope = slopePerMinute(lowest);
-        check(std::abs(slope) <= slopeBoundKiBPerMinute,
-            "resident memory is flat after warm-up: " + number(slope) + " KiB/min (bound "
+        // Only growth is a leak: on a machine short of memory the kernel takes back pages of the
+        // program's libraries that it has not used for a while, and resident memory falls.
+        check(slope <= slopeBoundKiBPerMinute,
+            "resident memory has not grown after warm-up: " + number(slope) + " KiB/min (bound "
                 + number(slopeBoundKiBPerMinute) + "), lowest of each 5 s from "
                 + number(lowest.front().second) + " to " + number(lowest.back().second) + " KiB");
         check(program.output().empty(), "the program printed nothing");
