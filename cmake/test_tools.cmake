@@ -32,3 +32,51 @@ function(veltrand_suite variable suite)
   endforeach()
   set(${variable} TRUE PARENT_SCOPE)
 endfunction()
+
+# veltrand_screen(SCREEN SUITE [PROGRAMS VAR:program:package...]) declares a screen that the
+# end-to-end tests run the program on, from which everything else about it follows: the harness
+# builds tests/e2e/harness/SCREEN_screen.cpp, whose makeScreenScreen the run mode's word
+# screen=SCREEN names, and passes it each program's path as the macro VAR. The variable SCREEN
+# says whether all its programs are there, as veltrand_suite does.
+function(veltrand_screen screen suite)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" PROGRAMS)
+  set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREENS ${screen})
+  foreach(tool IN LISTS arg_PROGRAMS)
+    string(REGEX REPLACE ":.*" "" program_variable ${tool})
+    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PROGRAMS ${program_variable})
+  endforeach()
+  veltrand_suite(found "${suite}" ${arg_PROGRAMS})
+  set(${screen} ${found} PARENT_SCOPE)
+endfunction()
+
+# veltrand_screen_tests(EXECUTABLE SCREEN[:ARGUMENT] [NAME NAME] [LABEL LABEL] [FILTER FILTER]
+#   [TIMEOUT SECONDS] [RUN WORD...] [PROPERTIES PROPERTY VALUE...]) runs the GoogleTest
+# EXECUTABLE's tests that FILTER matches (all unless told) on that screen, where its programs are
+# there: each test is NAME:Suite.Case and labelled LABEL (both the screen's name unless told), and
+# runs with VELTRAND_RUN=screen=SCREEN[:ARGUMENT] and the RUN words, within TIMEOUT (120 s unless
+# told), with the PROPERTIES.
+function(veltrand_screen_tests executable screen)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "NAME;LABEL;FILTER;TIMEOUT" "RUN;PROPERTIES")
+  string(REGEX REPLACE ":.*" "" screen_name ${screen})
+  if(NOT ${screen_name})
+    return()
+  endif()
+  if(NOT arg_NAME)
+    set(arg_NAME ${screen_name})
+  endif()
+  if(NOT arg_LABEL)
+    set(arg_LABEL ${arg_NAME})
+  endif()
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 120)
+  endif()
+  set(filter)
+  if(arg_FILTER)
+    set(filter TEST_FILTER ${arg_FILTER})
+  endif()
+  list(JOIN arg_RUN " " run_words)
+  string(STRIP "screen=${screen} ${run_words}" run)
+  gtest_discover_tests(${executable} NO_PRETTY_VALUES TEST_PREFIX ${arg_NAME}: ${filter}
+    PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES}
+    ENVIRONMENT "VELTRAND_RUN=${run}")
+endfunction()

@@ -20,11 +20,41 @@ foreach(value IN ITEMS left width height)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINARY_DIR}/harness/scene.h @ONLY)
 
-set(harness_sources bare_screen.cpp delivered_presses.cpp desktop_screen.cpp framed_screen.cpp i3_screen.cpp
-    native_target.cpp nested_compositor.cpp pc_target.cpp pictures.cpp process.cpp
-    process_stats.cpp run_mode.cpp screen.cpp session_screen.cpp shared_screen.cpp
-    sway_screen.cpp target.cpp tiling_screen.cpp veltrand.cpp waits.cpp wine_target.cpp
+# The screens the tests declare (veltrand_screen, in tests/CMakeLists.txt), with the bases they
+# share, and the bare Xvfb, the default, which is all the picture tool uses. Each is a file of its
+# own whose maker the run mode's table names, and gets the paths of the programs it starts.
+get_property(screens GLOBAL PROPERTY VELTRAND_SCREENS)
+get_property(screen_programs GLOBAL PROPERTY VELTRAND_SCREEN_PROGRAMS)
+set(harness_sources delivered_presses.cpp native_target.cpp pc_target.cpp pictures.cpp process.cpp
+    process_stats.cpp run_mode.cpp screen.cpp target.cpp veltrand.cpp waits.cpp wine_target.cpp
     x_windows.cpp xvfb.cpp)
+if(screens)
+  list(APPEND harness_sources framed_screen.cpp nested_compositor.cpp tiling_screen.cpp
+       x11_session_screen.cpp)
+endif()
+list(PREPEND screens bare)
+list(REMOVE_DUPLICATES screens)
+list(REMOVE_DUPLICATES screen_programs)
+list(REMOVE_ITEM screen_programs XVFB_PROGRAM SETXKBMAP_PROGRAM)
+set(screen_makers "")
+set(screen_table "")
+foreach(screen IN LISTS screens)
+  string(SUBSTRING ${screen} 0 1 initial)
+  string(SUBSTRING ${screen} 1 -1 rest)
+  string(TOUPPER ${initial} initial)
+  set(maker ${initial}${rest})
+  string(APPEND screen_makers
+    "std::unique_ptr<VirtualScreen> make${maker}Screen(const std::string& argument);\n")
+  string(APPEND screen_table "    {\"${screen}\", make${maker}Screen},\n")
+  list(APPEND harness_sources ${screen}_screen.cpp)
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/screen_makers.h.in
+  ${CMAKE_CURRENT_BINARY_DIR}/harness/screen_makers.h @ONLY)
+set(screen_program_paths "")
+foreach(program_variable IN LISTS screen_programs)
+  list(APPEND screen_program_paths ${program_variable}="${${program_variable}}")
+endforeach()
+
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
 add_library(e2e_harness STATIC ${harness_sources})
 target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
@@ -34,17 +64,7 @@ target_compile_definitions(e2e_harness PRIVATE
   XVFB_PROGRAM="${XVFB_PROGRAM}"
   # The tests find these; the picture tool needs none.
   SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
-  WESTON_PROGRAM="${WESTON_PROGRAM}"
-  XFWM4_PROGRAM="${XFWM4_PROGRAM}"
-  MUTTER_PROGRAM="${MUTTER_PROGRAM}"
-  KWIN_X11_PROGRAM="${KWIN_X11_PROGRAM}"
-  DBUS_DAEMON_PROGRAM="${DBUS_DAEMON_PROGRAM}"
-  I3_PROGRAM="${I3_PROGRAM}"
-  I3_MSG_PROGRAM="${I3_MSG_PROGRAM}"
-  SWAY_PROGRAM="${SWAY_PROGRAM}"
-  SWAYMSG_PROGRAM="${SWAYMSG_PROGRAM}"
-  SETPRIV_PROGRAM="${SETPRIV_PROGRAM}"
-  XHOST_PROGRAM="${XHOST_PROGRAM}"
+  ${screen_program_paths}
   VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
   # Where a failing check keeps its pictures.
   VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures"

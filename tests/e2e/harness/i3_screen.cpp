@@ -62,7 +62,7 @@ I3Screen::I3Screen()
 
 }  // namespace
 
-std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string&)
+std::unique_ptr<VirtualScreen> makeI3Screen(const std::string&)
 {
     return std::make_unique<I3Screen>();
 }

@@ -7,24 +7,12 @@
 #include <map>
 #include <sstream>
 
-#include "screen.h"
+#include "screen_makers.h"
 #include "target.h"
 
 namespace {
 
-using ScreenMaker = std::function<std::unique_ptr<VirtualScreen>(const std::string&)>;
 using TargetMaker = std::function<std::unique_ptr<Target>(const std::string&)>;
-
-const std::map<std::string, ScreenMaker> screens{
-    {"bare", makeBareScreen},
-    {"desktop", makeDesktopScreen},
-    {"xfce", makeXfceScreen},
-    {"gnome", makeGnomeScreen},
-    {"kde", makeKdeScreen},
-    {"tiling", makeTilingScreen},
-    {"sway", makeSwayScreen},
-    {"shared", makeSharedScreen},
-};
 
 const std::map<std::string, TargetMaker> targets{
     {"native", makeNativeTarget},
@@ -44,7 +32,7 @@ std::string choices(const std::map<std::string, Maker>& table)
 
 [[noreturn]] void refuse(const std::string& what)
 {
-    std::cerr << "VELTRAND_RUN: " << what << "; the screens are " << choices(screens)
+    std::cerr << "VELTRAND_RUN: " << what << "; the screens are " << choices(screenMakers)
               << ", the targets " << choices(targets) << ", as in \"screen=bare target=native\"\n";
     std::exit(2);
 }
@@ -81,7 +69,7 @@ RunMode readRunMode()
             refuse("\"" + word + "\" is not screen=..., target=... or time-scale=...");
         }
     }
-    if (screens.count(mode.screen) == 0) {
+    if (screenMakers.count(mode.screen) == 0) {
         refuse("there is no screen \"" + mode.screen + "\"");
     }
     if (targets.count(mode.target) == 0) {
@@ -100,7 +88,7 @@ const RunMode& runMode()
 
 std::unique_ptr<VirtualScreen> makeScreen()
 {
-    return screens.at(runMode().screen)(runMode().screenArgument);
+    return screenMakers.at(runMode().screen)(runMode().screenArgument);
 }
 
 const Target& target()

@@ -1,8 +1,9 @@
 // The X screen the program runs on, and real input to it through XTest. Which screen a run uses
-// is the run mode's choice (run_mode.h); each kind lives in a file of its own: bare_screen.cpp,
-// desktop_screen.cpp, i3_screen.cpp, session_screen.cpp, shared_screen.cpp, sway_screen.cpp; the
-// desktops with frames share framed_screen.h, the tiling ones tiling_screen.h, the Wayland ones
-// nested_compositor.h.
+// is the run mode's choice (run_mode.h); each kind is a file of its own, NAME_screen.cpp, whose
+// makeNAMEScreen the generated screen_makers.h declares: bare, weston, xfwm4, mutter, kwin, i3,
+// sway and shared. What several share has a file of its own: framed_screen.h (a frame: Weston and
+// the X11 window managers), x11_session_screen.h (xfwm4, mutter and KWin), tiling_screen.h (i3 and
+// sway) and nested_compositor.h (Weston and sway, compositors windowed on an Xvfb).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -151,13 +152,3 @@ private:
 
 // The screen this run's mode names, made anew.
 std::unique_ptr<VirtualScreen> makeScreen();
-
-// The kinds of screen, each made from the run mode's argument for it (see run_mode.h).
-std::unique_ptr<VirtualScreen> makeBareScreen(const std::string& unused);
-std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& scale);  // "" or "scale=2"
-std::unique_ptr<VirtualScreen> makeSharedScreen(const std::string& folder);
-std::unique_ptr<VirtualScreen> makeTilingScreen(const std::string& unused);  // i3
-std::unique_ptr<VirtualScreen> makeSwayScreen(const std::string& unused);
-std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string& unused);
-std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string& unused);
-std::unique_ptr<VirtualScreen> makeKdeScreen(const std::string& unused);

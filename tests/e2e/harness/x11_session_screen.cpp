@@ -1,33 +1,21 @@
-// The X11 window managers of the desktops people use, as their X11 sessions run them: Xfce's
-// xfwm4, GNOME's mutter and KDE Plasma's KWin, stacking window managers with compositors of
-// their own, each on a private 1024 by 768 Xvfb, in a D-Bus session and a runtime and settings
-// folder of its own. The program and the tests share that one X server, so input goes straight
-// to it; windows there are framed, take the keys once clicked and close by their close button.
+// The X11 sessions' window managers on a screen of the tests' own (x11_session_screen.h).
 #include <filesystem>
 #include <optional>
 
 #include "failure.h"
-#include "framed_screen.h"
+#include "x11_session_screen.h"
 
 namespace {
 
 constexpr int desktopWidth = 1024;
 constexpr int desktopHeight = 768;
 
-struct Desktop {
-    std::vector<std::string> windowManager;
-    // Where its default theme puts the title bar and the close button; how far in the frame puts
-    // the client area, which differs between versions of a theme, it says on the window.
-    FramedScreen::Frame frame;
-    VirtualScreen::IconicStart iconicStart;
-};
-
-class SessionScreen : public FramedScreen {
+class X11SessionScreen : public FramedScreen {
 public:
-    explicit SessionScreen(const Desktop& desktop);
-    ~SessionScreen() override { disconnect(); }
-    SessionScreen(const SessionScreen&) = delete;
-    SessionScreen& operator=(const SessionScreen&) = delete;
+    explicit X11SessionScreen(const X11Session& session);
+    ~X11SessionScreen() override { disconnect(); }
+    X11SessionScreen(const X11SessionScreen&) = delete;
+    X11SessionScreen& operator=(const X11SessionScreen&) = delete;
 
     bool takesKeyboardLayouts() const override { return true; }
     IconicStart iconicStart() const override { return iconicStart_; }
@@ -65,8 +53,8 @@ private:
     std::optional<Process> windowManager_;
 };
 
-SessionScreen::SessionScreen(const Desktop& desktop)
-    : FramedScreen(desktop.frame), iconicStart_(desktop.iconicStart)
+X11SessionScreen::X11SessionScreen(const X11Session& session)
+    : FramedScreen(session.frame), iconicStart_(session.iconicStart)
 {
     connectToOwnXvfb(std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
     std::vector<std::string> environment = environmentWithDisplay(name());
@@ -88,10 +76,10 @@ SessionScreen::SessionScreen(const Desktop& desktop)
             + bus.output());
     }
     setVariable(environment, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + busPath);
-    startWindowManager(windowManager_, desktop.windowManager, display(), environment);
+    startWindowManager(windowManager_, session.windowManager, display(), environment);
 }
 
-void SessionScreen::restore(Window window)
+void X11SessionScreen::restore(Window window)
 {
     XEvent message{};
     message.xclient.type = ClientMessage;
@@ -107,22 +95,7 @@ void SessionScreen::restore(Window window)
 
 }  // namespace
 
-std::unique_ptr<VirtualScreen> makeXfceScreen(const std::string&)
+std::unique_ptr<VirtualScreen> makeX11SessionScreen(const X11Session& session)
 {
-    return std::make_unique<SessionScreen>(
-        Desktop{{XFWM4_PROGRAM, "--replace"}, {-14, 11}, VirtualScreen::IconicStart::iconified});
-}
-
-std::unique_ptr<VirtualScreen> makeGnomeScreen(const std::string&)
-{
-    // mutter 43 shows a window that asks to start iconified, mutter 48 iconifies it.
-    return std::make_unique<SessionScreen>(Desktop{
-        {MUTTER_PROGRAM, "--x11", "--replace"}, {-18, 19}, VirtualScreen::IconicStart::eitherWay});
-}
-
-std::unique_ptr<VirtualScreen> makeKdeScreen(const std::string&)
-{
-    // Plasma's X11 session: KWin with its Breeze frames, its compositor drawing through OpenGL.
-    return std::make_unique<SessionScreen>(
-        Desktop{{KWIN_X11_PROGRAM, "--replace"}, {-20, 20}, VirtualScreen::IconicStart::iconified});
+    return std::make_unique<X11SessionScreen>(session);
 }

@@ -29,12 +29,12 @@ constexpr int frameTop = 27;
 constexpr int frameOffsetX = 38;
 constexpr int frameOffsetY = 59;
 
-class DesktopScreen : public FramedScreen {
+class WestonScreen : public FramedScreen {
 public:
-    explicit DesktopScreen(int scale);
-    ~DesktopScreen() override { disconnect(); }
-    DesktopScreen(const DesktopScreen&) = delete;
-    DesktopScreen& operator=(const DesktopScreen&) = delete;
+    explicit WestonScreen(int scale);
+    ~WestonScreen() override { disconnect(); }
+    WestonScreen(const WestonScreen&) = delete;
+    WestonScreen& operator=(const WestonScreen&) = delete;
 
     pid_t serverPid() const override { return nested_.xwayland(); }
     // Only Xwayland stands between the program and its picture, which the tests read there.
@@ -62,7 +62,7 @@ private:
     NestedCompositor nested_;
 };
 
-DesktopScreen::DesktopScreen(int scale)
+WestonScreen::WestonScreen(int scale)
     : FramedScreen({titleBarY, closeButtonFromRight}),
       scale_(scale),
       nested_("Weston", desktopWidth, desktopHeight, scale)
@@ -95,13 +95,13 @@ DesktopScreen::DesktopScreen(int scale)
 
 }  // namespace
 
-std::unique_ptr<VirtualScreen> makeDesktopScreen(const std::string& scale)
+std::unique_ptr<VirtualScreen> makeWestonScreen(const std::string& scale)
 {
     if (scale.empty()) {
-        return std::make_unique<DesktopScreen>(1);
+        return std::make_unique<WestonScreen>(1);
     }
     if (scale != "scale=2") {
         fail("the desktop takes \"scale=2\" or nothing, not \"" + scale + "\"");
     }
-    return std::make_unique<DesktopScreen>(2);
+    return std::make_unique<WestonScreen>(2);
 }
