@@ -51,15 +51,17 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Resized,
 TEST(Resizing, AStormOfSizesDuringADragLosesNothing)
 {
     if (target().isWindowsBuild()) {
-        // A person cannot resize a Windows window while a button is held in it. Under Wine, a
-        // drag outlasts one size given to its X window from outside, but not a storm of them.
+        // HACK: Wine 8 and 10: a person cannot resize a Windows window while a button is held in
+        // it. Under Wine, a drag outlasts one size given to its X window from outside, but not a
+        // storm of them.
         GTEST_SKIP() << "no resize from outside during a drag on Windows";
     }
     Veltrand program;
     program.moveTo(scene::barColumn, scene::barHeight / 2);
     program.press(1);
-    // The drag holds before the storm begins: under mutter 48 a size given just after the press
-    // may reach the program before it, which then takes the press where the bar no longer is.
+    // HACK: mutter 48: the drag holds before the storm begins, since there a size given just after
+    // the press may reach the program before it, which then takes the press where the bar no longer
+    // is.
     const int draggedTo = 60;
     program.moveTo(scene::barColumn, draggedTo);
     program.waitForBarRowAt(draggedTo);

@@ -67,7 +67,7 @@ TEST(Shown, TheDesktopShowsEachPixelAtItsScaleAndInputLandsWhereItShows)
     program.moveTo(scene::width + 100, scene::height / 2);  // the desktop draws the pointer too
 
     // The desktop draws a frame some time after the program has: the picture that it shows
-    // must come to match the window's own within a change's wait.
+    // must come to match the window's own within waits::change.
     const Image expected = enlarged(program.image(), program.screen().outputScale());
     Image shown;
     const bool matches = pollUntil(

@@ -16,8 +16,8 @@ void FramedScreen::click(Window window, int x, int y)
     setButton(1, false);
 }
 
-// A desktop may pass a new window's pointer buttons on only once a click has activated it (Weston
-// 14 does, Weston 10 passed them on at once), and a click too soon after the window showed may go
+// HACK: Weston 14 passes a new window's pointer buttons on only once a click has activated it
+// (Weston 10 passed them on at once), and a click too soon after the window showed may go
 // nowhere: click the title bar until the desktop has given the window the focus.
 void FramedScreen::activate(Window window)
 {
@@ -54,10 +54,10 @@ void FramedScreen::closeWindow(Window window)
     activate(window);
     // Past the double-click time, so that the click on the close button is a click of its own.
     std::this_thread::sleep_for(300ms);
-    // Weston 14 loses track of a pointer that moves along the frame from where it last clicked,
-    // and takes no click on the close button then: the pointer comes to the button from inside
-    // the window, as a hand mostly does. A click that goes all the same is tried again, until the
-    // window has gone; a window that stays fails the test with a picture of the desktop.
+    // HACK: Weston 14 loses track of a pointer that moves along the frame from where it last
+    // clicked, and takes no click on the close button then: the pointer comes to the button from
+    // inside the window, as a hand mostly does. A click that goes all the same is tried again,
+    // until the window has gone; a window that stays fails the test with a picture of the desktop.
     const int closeButtonX = placementNow(display(), window).width - frame_.closeButtonFromRight;
     const bool closed = pollUntil(
         [&] {

@@ -97,9 +97,9 @@ Window NestedCompositor::findWindow(Display* outer) const
     return found;
 }
 
-// Xwayland is the one that serves that display: the compositor may have started it through a
-// process between them, as wlroots does. Not its child, which for a moment after Xwayland forks
-// to run xkbcomp looks just like it.
+// Xwayland is the one that serves that display. HACK: sway 1.7 and 1.10 (wlroots) start it
+// through a process between them, which ends at once. Not Xwayland's child, which for a moment
+// after Xwayland forks to run xkbcomp looks just like it.
 pid_t NestedCompositor::findXwayland() const
 {
     DIR* processes = opendir("/proc");

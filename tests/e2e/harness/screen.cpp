@@ -121,9 +121,10 @@ void VirtualScreen::pointTo(Window window, int x, int y)
         sendMotion(window, x, y);
         return;
     }
-    // With no button held, the move may enter the window from elsewhere, and Xwayland may then
-    // take the whole way there once more, as a relative move, after the move itself
-    // (docs/xwayland-enter-jump.md): the last move comes from next door, within the window.
+    // HACK: Xwayland 24.1 under Weston 14: with no button held, the move may enter the window
+    // from elsewhere, and Xwayland may then take the whole way there once more, as a relative
+    // move, after the move itself (docs/xwayland-enter-jump.md): the last move comes from next
+    // door, within the window.
     const std::string step =
         "the pointer's move to (" + std::to_string(x) + ", " + std::to_string(y) + ")";
     deliver(step, window, [&](bool) { sendMotionFromNextDoor(window, x, y); });
@@ -169,8 +170,9 @@ void VirtualScreen::setButton(unsigned int button, bool down)
     });
 }
 
-// A window manager that kept a press holds the pointer until the button goes up: the release
-// ends that before the press is made again.
+// HACK: mutter 48 now and then keeps a press it took first (docs/mutter-lost-presses.md). A
+// window manager that kept a press holds the pointer until the button goes up: the release ends
+// that before the press is made again.
 void VirtualScreen::pressUntilHanded(unsigned int button)
 {
     if (!presses_ || presses_->window() != pointedWindow_) {

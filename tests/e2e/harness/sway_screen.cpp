@@ -20,8 +20,9 @@ constexpr int desktopWidth = 1024;
 constexpr int desktopHeight = 768;
 
 // sway's defaults, less what would take part of a tile from the window: the border and title
-// round each window. Once Xwayland runs, it says where, in a file of the screen's own; as root's
-// it lets root's programs on first.
+// round each window. Once Xwayland runs, it says where, in a file of the screen's own.
+// HACK: sway 1.7 and 1.10 will not run as root: run as nobody, its Xwayland lets root's programs
+// on first.
 std::string configuration(const std::string& xwaylandFile, bool asNobody)
 {
     const std::string letRootOn =

@@ -11,9 +11,9 @@ void TilingScreen::openNeighbour(Split split)
         display(), DefaultRootWindow(display()), 0, 0, askedSize, askedSize, 0, 0, 0);
     XStoreName(display(), neighbour, "neighbour");
     // A Wayland compositor tiles a window only once it has a picture of it: the window paints
-    // itself, as a program's does, until the window manager has given it its tile. sway (1.10,
-    // on Debian 13) now and then never takes a window that its Xwayland has mapped into its tiles:
-    // then the window is shown anew, a few times at most within a change's wait.
+    // itself, as a program's does, until the window manager has given it its tile.
+    // HACK: sway 1.10 now and then never takes a window that its Xwayland has mapped into its
+    // tiles: then the window is shown anew, a few times at most within waits::change.
     const auto tiled = [&] {
         XClearWindow(display(), neighbour);
         XWindowAttributes attributes{};

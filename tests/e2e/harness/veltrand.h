@@ -1,6 +1,8 @@
 // The driver of the program that the tests talk to: it starts this run's target on a screen of
 // this run's mode, waits for its first frame, sends it real input, reads its pixels back and
 // closes it. A wait on the window that fails keeps a picture of the window as it was.
+// A process is held back while it is ready to run but waits for a CPU, as the kernel counts in
+// /proc/PID/task/TID/schedstat; the time it was given is the time that passed less that.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -42,7 +44,7 @@ public:
     std::optional<Span> firstSquare() const { return firstSquare_; }
     Clock::duration firstPaint() const { return firstPaint_; }
     // How long, from the window's showing to that first look, the program, its servers and these
-    // tests themselves were kept from a CPU: how much later than it should the look may have come.
+    // tests themselves were held back: how much later than it should the look may have come.
     Clock::duration heldBackBeforeFirstLook() const { return heldBackBeforeFirstLook_; }
 
     // Real input through XTest. Positions are window coordinates, and may lie outside it.
@@ -83,8 +85,8 @@ public:
     // The square's top edge as the window shows it now; nullopt while it is wholly out of sight.
     std::optional<int> squareTop();
 
-    // How long so far the program and the servers it waits on were ready to run but kept from a
-    // CPU: what a busy machine took from them, which checks of their pace leave out.
+    // How long so far the program and the servers it waits on were held back: what a busy machine
+    // took from them, which checks of their pace leave out.
     Clock::duration heldBack();
 
     // The square in each painted frame seen, watched until the program has been given that much
@@ -120,7 +122,7 @@ private:
     int shownWidth_ = scene::width, shownHeight_ = scene::height;
 };
 
-// How long so far the program and the servers it waits on were ready to run but kept from a CPU.
+// How long so far the program and the servers it waits on were held back.
 Clock::duration heldBack(const Process& program, const VirtualScreen& screen);
 // Waits until the program ends, while it, and the servers it waits on where a screen is named,
 // are given that much time (the time that passes, less what they were held back: a busy machine

@@ -43,7 +43,7 @@ public:
     bool takesKeyboardLayouts() const override { return true; }
 
 private:
-    // Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
+    // HACK: Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
     // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
     bool confirmsSteps() const override { return true; }
     ClientOffset clientOffset(Window) const override { return {frameLeft, frameTop}; }

@@ -16,9 +16,9 @@ public:
     std::string output(const Process& program) const override;
     double waitingSeconds(const Process& program) const override;
     bool isWindowsBuild() const override { return true; }
-    // With no window manager, Wine 10 (Debian 13's) gives the X window the new size and leaves
-    // the Windows window inside it at the old one, where Wine 8 (Debian 12's) resizes both;
-    // through a window manager both resize.
+    // HACK: Wine 10: with no window manager, Wine 10 (Debian 13's) gives the X window the new size
+    // and leaves the Windows window inside it at the old one, where Wine 8 (Debian 12's) resizes
+    // both; through a window manager both resize.
     bool followsOutsideResizes(bool managed) const override { return managed || wineMajor_ < 10; }
 
 protected:
