@@ -17,15 +17,19 @@ install(TARGETS veltrand RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install_compressed(${linux_packaging}/veltrand.1 ${CMAKE_INSTALL_MANDIR}/man1 veltrand.1)
 install_compressed(${linux_packaging}/changelog ${linux_doc} changelog)
 install(FILES ${linux_packaging}/copyright DESTINATION ${linux_doc})
-install(FILES ${linux_packaging}/veltrand.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-install(FILES ${linux_packaging}/veltrand.svg DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
-install(FILES ${linux_packaging}/invalid.veltrand.Veltrand.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${linux_packaging}/veltrand.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(FILES ${linux_packaging}/veltrand.svg
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/scalable/apps)
+install(FILES ${linux_packaging}/invalid.veltrand.Veltrand.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veltrand)
 set(CPACK_PACKAGE_CONTACT "Veltrand developers <dev@veltrand.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "square falling down a window, its speed set by a slider")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A small interactive graphics program: a yellow square falls down a blue
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A small interactive graphics program: a yellow square falls down a blue
 640 by 480 window and starts again at the top once it has left the bottom
 edge. The red bar on the right is a slider whose height sets the falling
 speed, and the keys y, g and r paint the square yellow, green or red.")

@@ -9,7 +9,8 @@ list(APPEND CMAKE_PROGRAM_PATH /usr/lib/wine)
 # Says that SUITE is left out, since it needs WHAT; or stops, where every suite must run.
 function(veltrand_suite_off suite what)
   if(VELTRAND_REQUIRE_ALL_TESTS)
-    message(FATAL_ERROR "${suite} need ${what}, and VELTRAND_REQUIRE_ALL_TESTS asks for every suite")
+    message(
+      FATAL_ERROR "${suite} need ${what}, and VELTRAND_REQUIRE_ALL_TESTS asks for every suite")
   endif()
   message(STATUS "${suite}: off; they need ${what}")
 endfunction()
@@ -76,7 +77,7 @@ function(veltrand_screen_tests executable screen)
   endif()
   list(JOIN arg_RUN " " run_words)
   string(STRIP "screen=${screen} ${run_words}" run)
-  gtest_discover_tests(${executable} NO_PRETTY_VALUES TEST_PREFIX ${arg_NAME}: ${filter}
-    PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES}
-    ENVIRONMENT "VELTRAND_RUN=${run}")
+  gtest_discover_tests(
+    ${executable} NO_PRETTY_VALUES TEST_PREFIX ${arg_NAME}: ${filter} PROPERTIES LABELS ${arg_LABEL}
+    TIMEOUT ${arg_TIMEOUT} ${arg_PROPERTIES} ENVIRONMENT "VELTRAND_RUN=${run}")
 endfunction()

@@ -10,8 +10,7 @@ set(web_page_script page.js)
 configure_file(platform/web_index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
 configure_file(platform/web_page.js ${CMAKE_BINARY_DIR}/${web_page_script} COPYONLY)
 install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/${web_page_script}
-              ${CMAKE_BINARY_DIR}/${web_script} ${CMAKE_BINARY_DIR}/${web_module}
-        DESTINATION .)
+              ${CMAKE_BINARY_DIR}/${web_script} ${CMAKE_BINARY_DIR}/${web_module} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME veltrand-${PROJECT_VERSION}-web)

@@ -4,5 +4,7 @@ foreach(library IN ITEMS OpenGL::GL OpenGL::GLU GLUT::GLUT)
   add_library(${library} INTERFACE IMPORTED)
 endforeach()
 set(web_motion_library ${PROJECT_SOURCE_DIR}/platform/web_glut_motion.js)
-set_target_properties(GLUT::GLUT PROPERTIES INTERFACE_LINK_OPTIONS
-  "-sLEGACY_GL_EMULATION;-sENVIRONMENT=web;--js-library=${web_motion_library}")
+set_target_properties(
+  GLUT::GLUT
+  PROPERTIES INTERFACE_LINK_OPTIONS
+             "-sLEGACY_GL_EMULATION;-sENVIRONMENT=web;--js-library=${web_motion_library}")

@@ -11,10 +11,9 @@
 # after each download.
 set(freeglut_version 3.4.0-1)
 set(freeglut_files
-  freeglut_3.4.0-1.dsc 74bbbf431dd96a8984603a6d9b1cac8ccfdfe9e2f57fee46924579f3e1a3ca78
-  freeglut_3.4.0.orig.tar.gz 3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
-  freeglut_3.4.0-1.debian.tar.xz db5b2361e80992b155e8c4c9f57a8a152b9ce75b846dd02af64a64e1c2a2bbef
-)
+    freeglut_3.4.0-1.dsc 74bbbf431dd96a8984603a6d9b1cac8ccfdfe9e2f57fee46924579f3e1a3ca78
+    freeglut_3.4.0.orig.tar.gz 3c0bcb915d9b180a97edaebd011b7a1de54583a838644dcd42bb0ea0c6f3eaec
+    freeglut_3.4.0-1.debian.tar.xz db5b2361e80992b155e8c4c9f57a8a152b9ce75b846dd02af64a64e1c2a2bbef)
 set(freeglut_root ${CMAKE_BINARY_DIR}/freeglut)
 set(freeglut_prefix ${freeglut_root}/install)
 set(freeglut_dll ${freeglut_prefix}/bin/libfreeglut.dll)
@@ -32,8 +31,9 @@ endfunction()
 
 if(NOT EXISTS ${freeglut_dll})
   message(STATUS "Building freeglut ${freeglut_version} for Windows from Debian's source package")
-  execute_process(COMMAND bash -c ". '${PROJECT_SOURCE_DIR}/tests/debian_release.sh' && echo \"$mirror\""
-                  OUTPUT_VARIABLE mirror OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(
+    COMMAND bash -c ". '${PROJECT_SOURCE_DIR}/tests/debian_release.sh' && echo \"$mirror\""
+    OUTPUT_VARIABLE mirror OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   file(REMOVE_RECURSE ${freeglut_root})
   while(freeglut_files)
     list(POP_FRONT freeglut_files name sha256)
@@ -42,18 +42,31 @@ if(NOT EXISTS ${freeglut_dll})
     list(GET status 0 failed)
     if(failed)
       list(GET status 1 reason)
-      message(FATAL_ERROR "freeglut for Windows: could not fetch ${mirror}/pool/main/f/freeglut/${name}: ${reason}")
+      message(
+        FATAL_ERROR
+          "freeglut for Windows: could not fetch ${mirror}/pool/main/f/freeglut/${name}: ${reason}")
     endif()
   endwhile()
   # The hashes above vouch for the files; the .dsc's own signature needs a keyring that this
   # machine need not have.
-  freeglut_step(unpack dpkg-source --no-check -x ${freeglut_root}/download/freeglut_${freeglut_version}.dsc
-                ${freeglut_root}/source)
-  freeglut_step(configure ${CMAKE_COMMAND} -S ${freeglut_root}/source -B ${freeglut_root}/build
-    -G ${CMAKE_GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s -DCMAKE_INSTALL_PREFIX=${freeglut_prefix}
+  freeglut_step(unpack dpkg-source --no-check -x
+                ${freeglut_root}/download/freeglut_${freeglut_version}.dsc ${freeglut_root}/source)
+  freeglut_step(
+    configure
+    ${CMAKE_COMMAND}
+    -S
+    ${freeglut_root}/source
+    -B
+    ${freeglut_root}/build
+    -G
+    ${CMAKE_GENERATOR}
+    -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s
+    -DCMAKE_INSTALL_PREFIX=${freeglut_prefix}
     -DCMAKE_C_FLAGS=-ffile-prefix-map=${freeglut_root}/=
-    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=OFF)
+    -DFREEGLUT_BUILD_DEMOS=OFF
+    -DFREEGLUT_BUILD_STATIC_LIBS=OFF)
   freeglut_step(build ${CMAKE_COMMAND} --build ${freeglut_root}/build --parallel)
   freeglut_step(install ${CMAKE_COMMAND} --install ${freeglut_root}/build)
   # freeglut installs glut.h only where it replaces GLUT; the program includes it by that name.
@@ -61,8 +74,8 @@ if(NOT EXISTS ${freeglut_dll})
 endif()
 
 add_library(GLUT::GLUT SHARED IMPORTED)
-set_target_properties(GLUT::GLUT PROPERTIES
-  IMPORTED_LOCATION ${freeglut_dll}
-  IMPORTED_IMPLIB ${freeglut_prefix}/lib/libfreeglut.dll.a
-  INTERFACE_INCLUDE_DIRECTORIES ${freeglut_prefix}/include
-)
+set_target_properties(
+  GLUT::GLUT
+  PROPERTIES IMPORTED_LOCATION ${freeglut_dll} IMPORTED_IMPLIB
+                                               ${freeglut_prefix}/lib/libfreeglut.dll.a
+             INTERFACE_INCLUDE_DIRECTORIES ${freeglut_prefix}/include)

@@ -19,8 +19,8 @@ foreach(licence IN ITEMS "LICENSE;LICENSE.txt" "${freeglut_licence};LICENSE-free
   string(REPLACE "\n" "\r\n" text "${text}")
   file(WRITE ${windows_text}/${name} "${text}")
 endforeach()
-install(FILES ${windows_text}/README.txt ${windows_text}/LICENSE.txt ${windows_text}/LICENSE-freeglut.txt
-        DESTINATION .)
+install(FILES ${windows_text}/README.txt ${windows_text}/LICENSE.txt
+              ${windows_text}/LICENSE-freeglut.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_STRIP_FILES TRUE)

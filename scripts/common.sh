@@ -111,7 +111,7 @@ harness_packages=(libgtest-dev "${picture_packages[@]}")
 # The packages that the tests, and the virtual display, need on top; the web tests' own npm
 # packages come from tests/web/package-lock.json.
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
-    lintian desktop-file-utils appstream clang clang-format clang-tidy shellcheck
+    lintian desktop-file-utils appstream clang clang-format clang-tidy cmake-format shellcheck
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
     xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway x11-xserver-utils x11-xkb-utils "${pc_packages[@]}" piuparts diffoscope-minimal
     git)

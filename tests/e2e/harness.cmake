@@ -18,16 +18,29 @@ endforeach()
 foreach(value IN ITEMS left width height)
   string(JSON scene_bar_${value} GET ${scene} bar ${value})
 endforeach()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINARY_DIR}/harness/scene.h @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in
+               ${CMAKE_CURRENT_BINARY_DIR}/harness/scene.h @ONLY)
 
 # The screens the tests declare (veltrand_screen, in tests/CMakeLists.txt), with the bases they
 # share, and the bare Xvfb, the default, which is all the picture tool uses. Each is a file of its
 # own whose maker the run mode's table names, and gets the paths of the programs it starts.
 get_property(screens GLOBAL PROPERTY VELTRAND_SCREENS)
 get_property(screen_programs GLOBAL PROPERTY VELTRAND_SCREEN_PROGRAMS)
-set(harness_sources delivered_presses.cpp native_target.cpp pc_target.cpp pictures.cpp process.cpp
-    process_stats.cpp run_mode.cpp screen.cpp target.cpp veltrand.cpp waits.cpp wine_target.cpp
-    x_windows.cpp xvfb.cpp)
+set(harness_sources
+    delivered_presses.cpp
+    native_target.cpp
+    pc_target.cpp
+    pictures.cpp
+    process.cpp
+    process_stats.cpp
+    run_mode.cpp
+    screen.cpp
+    target.cpp
+    veltrand.cpp
+    waits.cpp
+    wine_target.cpp
+    x_windows.cpp
+    xvfb.cpp)
 if(screens)
   list(APPEND harness_sources framed_screen.cpp nested_compositor.cpp tiling_screen.cpp
        x11_session_screen.cpp)
@@ -44,12 +57,12 @@ foreach(screen IN LISTS screens)
   string(TOUPPER ${initial} initial)
   set(maker ${initial}${rest})
   string(APPEND screen_makers
-    "std::unique_ptr<VirtualScreen> make${maker}Screen(const std::string& argument);\n")
+         "std::unique_ptr<VirtualScreen> make${maker}Screen(const std::string& argument);\n")
   string(APPEND screen_table "    {\"${screen}\", make${maker}Screen},\n")
   list(APPEND harness_sources ${screen}_screen.cpp)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/screen_makers.h.in
-  ${CMAKE_CURRENT_BINARY_DIR}/harness/screen_makers.h @ONLY)
+               ${CMAKE_CURRENT_BINARY_DIR}/harness/screen_makers.h @ONLY)
 set(screen_program_paths "")
 foreach(program_variable IN LISTS screen_programs)
   list(APPEND screen_program_paths ${program_variable}="${${program_variable}}")
@@ -57,18 +70,19 @@ endforeach()
 
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
 add_library(e2e_harness STATIC ${harness_sources})
-target_include_directories(e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
-                                            ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/harness)
+target_include_directories(
+  e2e_harness PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..
+                     ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_CURRENT_BINARY_DIR}/harness)
 target_link_libraries(e2e_harness PUBLIC X11::X11 X11::Xtst PRIVATE PNG::PNG veltrand_warnings)
-target_compile_definitions(e2e_harness PRIVATE
-  XVFB_PROGRAM="${XVFB_PROGRAM}"
-  # The tests find these; the picture tool needs none.
-  SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
-  ${screen_program_paths}
-  VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
-  # Where a failing check keeps its pictures.
-  VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures"
-)
+target_compile_definitions(
+  e2e_harness
+  PRIVATE XVFB_PROGRAM="${XVFB_PROGRAM}"
+          # The tests find these; the picture tool needs none.
+          SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
+          ${screen_program_paths}
+          VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
+          # Where a failing check keeps its pictures.
+          VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures")
 
 add_executable(window_shot ${CMAKE_CURRENT_LIST_DIR}/window_shot.cpp)
 target_link_libraries(window_shot PRIVATE e2e_harness veltrand_warnings)
