@@ -40,8 +40,7 @@ TEST_P(Layout, TheLettersYGAndRPaintWhereverTheirKeysAre)
     program.moveTo(320, 400);  // keys go to the window under the pointer
     using Key = std::pair<unsigned long, Rgb>;
     for (const auto& [letter, colour] : {Key{XK_g, green}, Key{XK_r, red}, Key{XK_y, yellow}}) {
-        program.typeKey(letter);
-        program.waitForSquareColour(colour);
+        program.paintWith(letter, colour);
     }
 }
 

@@ -62,8 +62,7 @@ TEST(Shown, TheDesktopShowsEachPixelAtItsScaleAndInputLandsWhereItShows)
     program.waitForBarAt(scene::height);
     program.release(1);
     program.moveTo(320, 400);  // keys go to the window under the pointer
-    program.typeKey(XK_g);
-    program.waitForSquareColour(green);
+    program.paintWith(XK_g, green);
     program.moveTo(scene::width + 100, scene::height / 2);  // the desktop draws the pointer too
 
     // The desktop draws a frame some time after the program has: the picture that it shows

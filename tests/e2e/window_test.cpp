@@ -86,8 +86,7 @@ TEST(Window, KeysPaintTheSquareAndOthersChangeNothing)
             KeyCase{XK_g, false, green}, KeyCase{XK_y, true, green}, KeyCase{XK_r, true, green},
             KeyCase{XK_Escape, false, green}, KeyCase{XK_y, false, yellow}}) {
         program.moveTo(320, 400);  // keys go to the window under the pointer
-        program.typeKey(press.keysym, press.shifted);
-        program.waitForSquareColour(press.colour);
+        program.paintWith(press.keysym, press.colour, press.shifted);
         // A key that changes nothing must not change it a few frames later either.
         const auto start = Clock::now();
         while (Clock::now() - start < 150ms) {

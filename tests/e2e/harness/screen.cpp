@@ -276,8 +276,17 @@ void VirtualScreen::setKeyboardLayout(const std::string& layout)
 
 void VirtualScreen::openNeighbour(Split) { fail("this screen tiles no windows"); }
 
-void VirtualScreen::typeKey(unsigned long keysym, bool shifted)
+void VirtualScreen::typeKey(Window window, unsigned long keysym, bool shifted)
 {
+    if (!pollUntil([&] { return keyboardReaches(window); }, scaled(waits::change))) {
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus(display_, &focus, &revertTo);
+        failWithPointer("the window did not have the keyboard within "
+                + inSeconds(scaled(waits::change)) + " (the focus is on window "
+                + std::to_string(focus) + ", the program's is " + std::to_string(window) + ")",
+            window);
+    }
     const unsigned int shift = XKeysymToKeycode(input_, XK_Shift_L);
     const unsigned int key = XKeysymToKeycode(input_, keysym);
     if (shifted) {
@@ -289,4 +298,24 @@ void VirtualScreen::typeKey(unsigned long keysym, bool shifted)
         XTestFakeKeyEvent(input_, shift, False, CurrentTime);
     }
     sendInput();
+}
+
+// The server gives a key to the focus window, or to the window under the pointer where that lies
+// inside the focus window, or, with the focus on the root (PointerRoot), wherever it lies.
+bool VirtualScreen::keyboardReaches(Window window) const
+{
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display_, &focus, &revertTo);
+    if (focus == None) {
+        return false;
+    }
+    if (focus != PointerRoot && (focus == window || isInside(display_, focus, window))) {
+        return true;
+    }
+    if (focus != PointerRoot && !isInside(display_, window, focus)) {
+        return false;
+    }
+    const PointerState pointer = pointerState(window);
+    return inClientArea(display_, window, pointer.x, pointer.y);
 }

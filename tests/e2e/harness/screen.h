@@ -44,7 +44,11 @@ public:
     // the step, when it has not arrived after a few tries.
     void pointTo(Window window, int x, int y);
     void setButton(unsigned int button, bool down);
-    void typeKey(unsigned long keysym, bool shifted);
+    // Types the key once the window has the keyboard: fails, naming where the focus is, when it
+    // has not within waits::change.
+    void typeKey(Window window, unsigned long keysym, bool shifted);
+    // Whether input reaches the program through a compositor, which may lose a step of it.
+    bool mayLoseInput() const { return confirmsSteps(); }
     // Where the program's server has the pointer, and the buttons held, for a failure's message.
     std::string pointerNow(Window window) const;
 
@@ -114,6 +118,8 @@ protected:
     // Whether the program's server has the pointer at that place in the window with just the
     // buttons held that were sent.
     bool pointerShowsAt(Window window, int x, int y) const;
+    // Whether a key typed now reaches the window.
+    bool keyboardReaches(Window window) const;
     // Where the program's server shows on the outer one, and how many outer pixels each of its
     // pixels takes there, across and down.
     void setOutput(int x, int y, int scale);

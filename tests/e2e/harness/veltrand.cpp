@@ -233,6 +233,25 @@ void Veltrand::waitForBarRowAt(int row)
     }
 }
 
+void Veltrand::paintWith(unsigned long keysym, Rgb colour, bool shifted)
+{
+    const auto shown = [&] {
+        const std::optional<Span> seen = square();
+        return seen && seen->colour == colour;
+    };
+    // Two tries of a third of waits::change each before the last, which waits the whole of it.
+    if (screen_->mayLoseInput()) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            typeKey(keysym, shifted);
+            if (pollUntil(shown, scaled(waits::change) / 3)) {
+                return;
+            }
+        }
+    }
+    typeKey(keysym, shifted);
+    waitForSquareColour(colour);
+}
+
 void Veltrand::waitForSquareColour(Rgb colour)
 {
     std::optional<Span> seen;

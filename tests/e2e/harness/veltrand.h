@@ -52,7 +52,14 @@ public:
     void moveTo(int x, int y) { screen_->pointTo(window_, x, y); }
     void press(unsigned int button) { screen_->setButton(button, true); }
     void release(unsigned int button) { screen_->setButton(button, false); }
-    void typeKey(unsigned long keysym, bool shifted = false) { screen_->typeKey(keysym, shifted); }
+    // Types the key once the window has the keyboard (VirtualScreen::typeKey).
+    void typeKey(unsigned long keysym, bool shifted = false)
+    {
+        screen_->typeKey(window_, keysym, shifted);
+    }
+    // Types the key and waits until the square shows that colour. Where the screen confirms
+    // its input's steps, a key whose colour has not shown is typed again, as a lost step is.
+    void paintWith(unsigned long keysym, Rgb colour, bool shifted = false);
     void activate() { screen_->activate(window_); }
 
     // Asks for the window at that size, at the screen's corner or where it is (see

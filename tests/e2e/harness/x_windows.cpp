@@ -175,21 +175,43 @@ FrameExtents frameExtents(Display* display, Window window)
         static_cast<int>(sides[3])};
 }
 
+namespace {
+
+// The window's parent, or 0 for the root or a window that has gone.
+Window parentOf(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const bool queried = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return queried ? parent : 0;
+}
+
+}  // namespace
+
 Window frameOf(Display* display, Window window)
 {
     for (;;) {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        const bool queried = XQueryTree(display, window, &root, &parent, &children, &count) != 0;
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (!queried || parent == root || parent == 0) {
+        const Window parent = parentOf(display, window);
+        if (parent == 0 || parentOf(display, parent) == 0) {
             return window;
         }
         window = parent;
     }
+}
+
+bool isInside(Display* display, Window inner, Window outer)
+{
+    for (Window parent = parentOf(display, inner); parent != 0;
+         parent = parentOf(display, parent)) {
+        if (parent == outer) {
+            return true;
+        }
+    }
+    return false;
 }
 
 WindowPlacement placementNow(Display* display, Window window)

@@ -48,6 +48,8 @@ FrameExtents frameExtents(Display* display, Window window);
 // The window's top-level ancestor, the frame a window manager put it in; the window itself where
 // none did.
 Window frameOf(Display* display, Window window);
+// Whether `inner` lies inside `outer`, anywhere below it in the window tree.
+bool isInside(Display* display, Window inner, Window outer);
 
 // Starts that window manager as `manager`, in that environment (whose DISPLAY is `display`'s),
 // and waits until it
