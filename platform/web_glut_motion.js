@@ -2,10 +2,12 @@
 // 13's) alike, hands the motion callbacks the position before the move instead of the one after
 // it, so a dragged bar ends one event behind the pointer. This handler takes the place of GLUT's
 // own, before glutInit registers it, and hands on the new position, as the desktop toolkits do.
-// The program's glutMotionFunc brings it in.
+// The program's glutMotionFunc brings it in. It calls the callback through the function table
+// itself, as Emscripten's makeDynCall macro would in this build, so that the file is plain
+// JavaScript that Prettier and ESLint can read.
 mergeInto(LibraryManager.library, {
   glutMotionFunc__deps: ['$webPointerMotion'],
-  $webPointerMotion__deps: ['$GLUT', '$Browser'],
+  $webPointerMotion__deps: ['$GLUT', '$Browser', '$getWasmTableEntry'],
   $webPointerMotion__postset: 'GLUT.onMousemove = webPointerMotion;',
   $webPointerMotion: function(event) {
     var lastX = Browser.mouseX;
@@ -18,7 +20,7 @@ mergeInto(LibraryManager.library, {
     if (callback) {
       event.preventDefault();
       GLUT.saveModifiers(event);
-      {{{ makeDynCall('vii', 'callback') }}}(Browser.mouseX, Browser.mouseY);
+      getWasmTableEntry(callback)(Browser.mouseX, Browser.mouseY);
     }
   },
 });

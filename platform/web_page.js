@@ -30,7 +30,7 @@
       var release = gl && gl.getExtension('WEBGL_lose_context');
       if (release) release.loseContext();
       return Boolean(gl);
-    } catch (error) {
+    } catch {
       return false;
     }
   }
