@@ -9,14 +9,18 @@ mergeInto(LibraryManager.library, {
   glutMotionFunc__deps: ['$webPointerMotion'],
   $webPointerMotion__deps: ['$GLUT', '$Browser', '$getWasmTableEntry'],
   $webPointerMotion__postset: 'GLUT.onMousemove = webPointerMotion;',
-  $webPointerMotion: function(event) {
+  $webPointerMotion: function (event) {
     var lastX = Browser.mouseX;
     var lastY = Browser.mouseY;
     Browser.calculateMouseEvent(event);
     if (Browser.mouseX == lastX && Browser.mouseY == lastY) return;
 
-    var callback = GLUT.buttons != 0 ? GLUT.motionFunc
-                 : event.target == Module['canvas'] ? GLUT.passiveMotionFunc : null;
+    var callback =
+      GLUT.buttons != 0
+        ? GLUT.motionFunc
+        : event.target == Module['canvas']
+          ? GLUT.passiveMotionFunc
+          : null;
     if (callback) {
       event.preventDefault();
       GLUT.saveModifiers(event);

@@ -1,7 +1,8 @@
 // The page's own script, run before the program's: it says in words when the browser's GL fails,
 // turns one finger on the canvas into the left button, hands the colour buttons' presses to the
-// program as keys, lets Tab and the buttons' own keys past GLUT, and gives the canvas the focus. Its listeners sit on the
-// window ahead of the ones GLUT adds there, so that they see each event first.
+// program as keys, lets Tab and the buttons' own keys past GLUT, and gives the canvas the focus.
+// Its listeners sit on the window ahead of the ones GLUT adds there, so that they see each event
+// first.
 (function () {
   var canvas = document.getElementById('canvas');
   var notice = document.getElementById('notice');
@@ -36,8 +37,10 @@
   }
 
   if (!webglOffered()) {
-    tell('Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
-         'Turn WebGL on in the browser\'s settings, or open the page in another browser.');
+    tell(
+      'Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
+        "Turn WebGL on in the browser's settings, or open the page in another browser.",
+    );
     return;
   }
 
@@ -45,9 +48,16 @@
   // again, so a lost context cannot be drawn in again: the visitor is told, and a reload starts
   // the program anew.
   canvas.addEventListener('webglcontextlost', function () {
-    tell('The picture was lost: the browser took the graphics away from the page, as it may after ' +
-         'a graphics reset or to free memory. Reload the page to get it back.',
-         { label: 'Reload', run: function () { location.reload(); } });
+    tell(
+      'The picture was lost: the browser took the graphics away from the page, as it may after ' +
+        'a graphics reset or to free memory. Reload the page to get it back.',
+      {
+        label: 'Reload',
+        run: function () {
+          location.reload();
+        },
+      },
+    );
   });
 
   // Emscripten's GLUT listens for touches on the window, where browsers make listeners passive,
@@ -55,10 +65,19 @@
   // the canvas as the left button, in mouse events, as GLUT itself would.
   var finger = null;
   function playAsMouse(type, point) {
-    canvas.dispatchEvent(new MouseEvent(type, {
-      bubbles: true, cancelable: true, view: window, button: 0, buttons: type === 'mouseup' ? 0 : 1,
-      clientX: point.clientX, clientY: point.clientY, screenX: point.screenX, screenY: point.screenY,
-    }));
+    canvas.dispatchEvent(
+      new MouseEvent(type, {
+        bubbles: true,
+        cancelable: true,
+        view: window,
+        button: 0,
+        buttons: type === 'mouseup' ? 0 : 1,
+        clientX: point.clientX,
+        clientY: point.clientY,
+        screenX: point.screenX,
+        screenY: point.screenY,
+      }),
+    );
   }
   function fingerIn(touches) {
     for (var i = 0; i < touches.length; ++i) {
@@ -71,7 +90,11 @@
     if (event.target === canvas && event.cancelable) event.preventDefault();
     if (event.type === 'touchstart') {
       var first = event.changedTouches[0];
-      if (finger === null && event.target === canvas && event.touches.length === event.changedTouches.length) {
+      if (
+        finger === null &&
+        event.target === canvas &&
+        event.touches.length === event.changedTouches.length
+      ) {
         finger = { identifier: first.identifier, last: first };
         playAsMouse('mousedown', first);
       }
@@ -94,27 +117,42 @@
 
   // GLUT cancels every key it has a code for, Tab, Enter and Space among them, which would trap
   // the focus in the page and keep the buttons from working by keyboard: those keys bypass it.
-  window.addEventListener('keydown', function (event) {
-    var onButton = event.target instanceof HTMLButtonElement;
-    if (event.key === 'Tab' || (onButton && (event.key === 'Enter' || event.key === ' '))) {
-      event.stopImmediatePropagation();
-    }
-  }, true);
+  window.addEventListener(
+    'keydown',
+    function (event) {
+      var onButton = event.target instanceof HTMLButtonElement;
+      if (event.key === 'Tab' || (onButton && (event.key === 'Enter' || event.key === ' '))) {
+        event.stopImmediatePropagation();
+      }
+    },
+    true,
+  );
 
   // The colour buttons press and release the program's own keys.
   function pressKey(key) {
     var code = key.toUpperCase().charCodeAt(0);
     ['keydown', 'keyup'].forEach(function (type) {
-      canvas.dispatchEvent(new KeyboardEvent(type, {
-        bubbles: true, cancelable: true, key: key, code: 'Key' + key.toUpperCase(), keyCode: code, which: code,
-      }));
+      canvas.dispatchEvent(
+        new KeyboardEvent(type, {
+          bubbles: true,
+          cancelable: true,
+          key: key,
+          code: 'Key' + key.toUpperCase(),
+          keyCode: code,
+          which: code,
+        }),
+      );
     });
   }
   document.querySelectorAll('button[data-key]').forEach(function (button) {
-    button.addEventListener('click', function () { pressKey(button.dataset.key); });
+    button.addEventListener('click', function () {
+      pressKey(button.dataset.key);
+    });
   });
 
-  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+  canvas.addEventListener('contextmenu', function (event) {
+    event.preventDefault();
+  });
 
   // The canvas holds the focus from the start, and again after a click or a tap on it, so that
   // Tab goes on from there, but the ring shows only where the keyboard brought the focus. The
@@ -132,7 +170,9 @@
   var emulationNotice = /^WARNING: using emscripten GL (immediate mode )?emulation/;
   window.Module = {
     canvas: canvas,
-    printErr: function (text) { if (!emulationNotice.test(text)) console.error(text); },
+    printErr: function (text) {
+      if (!emulationNotice.test(text)) console.error(text);
+    },
   };
   var program = document.createElement('script');
   program.src = canvas.dataset.program;

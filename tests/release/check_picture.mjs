@@ -3,7 +3,14 @@
 // Usage: node check_picture.mjs PICTURE.png
 import { readFileSync } from 'node:fs';
 
-import { differencesFromScene, height, pictureFromPng, span, squareColumn, width } from '../web/harness.mjs';
+import {
+  differencesFromScene,
+  height,
+  pictureFromPng,
+  span,
+  squareColumn,
+  width,
+} from '../web/harness.mjs';
 
 const path = process.argv[2];
 const picture = pictureFromPng(readFileSync(path));
@@ -13,7 +20,9 @@ if (picture.width !== width || picture.height !== height) {
 } else {
   const square = span(picture, squareColumn);
   if (!square || square.bottom - square.top !== 99) {
-    problems.push(`the square is not whole in it: ${square ? `rows ${square.top} to ${square.bottom}` : 'none'}`);
+    problems.push(
+      `the square is not whole in it: ${square ? `rows ${square.top} to ${square.bottom}` : 'none'}`,
+    );
   } else {
     problems.push(...differencesFromScene(picture, square.top));
   }

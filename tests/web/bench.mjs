@@ -57,7 +57,8 @@ async function measure(browserName, page) {
       await tab.keyboard.press('Tab');
       await tab.keyboard.up('Shift');
       const ring = await tab.evaluate(() => document.activeElement.matches('canvas:focus-visible'));
-      if (!ring) throw new Error(`${browserName} shows no focus ring on the canvas after Tab and Shift+Tab`);
+      if (!ring)
+        throw new Error(`${browserName} shows no focus ring on the canvas after Tab and Shift+Tab`);
     }
     await sleep(settle);
     const before = cpuSeconds(browser);
@@ -88,15 +89,22 @@ const median = (numbers) => {
   const middle = Math.floor(sorted.length / 2);
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
-console.log(`Whole-browser CPU over ${seconds} s after ${settle} s, and time to the first drawn frame; medians of ${rounds} rounds`);
+console.log(
+  `Whole-browser CPU over ${seconds} s after ${settle} s, and time to the first drawn frame; medians of ${rounds} rounds`,
+);
 console.log('| browser | page | CPU (% of a core) | x by hand | first frame (ms) | x by hand |');
 console.log('|---|---|---|---|---|---|');
 for (const browserName of browsers) {
   const of = (name) => results.get(`${browserName}\t${name}`);
-  const reference = { cpu: median(of('by hand').map((r) => r.cpu)), first: median(of('by hand').map((r) => r.firstDrawMs)) };
+  const reference = {
+    cpu: median(of('by hand').map((r) => r.cpu)),
+    first: median(of('by hand').map((r) => r.firstDrawMs)),
+  };
   for (const page of pages) {
     const cpu = median(of(page.name).map((r) => r.cpu));
     const first = median(of(page.name).map((r) => r.firstDrawMs));
-    console.log(`| ${browserName} | ${page.name} | ${cpu.toFixed(1)} | ${(cpu / reference.cpu).toFixed(2)} | ${first.toFixed(0)} | ${(first / reference.first).toFixed(2)} |`);
+    console.log(
+      `| ${browserName} | ${page.name} | ${cpu.toFixed(1)} | ${(cpu / reference.cpu).toFixed(2)} | ${first.toFixed(0)} | ${(first / reference.first).toFixed(2)} |`,
+    );
   }
 }

@@ -35,7 +35,9 @@ export async function startServer({ delayMs = 0, root = webRoot } = {}) {
     await new Promise((resolve) => setTimeout(resolve, delayMs));
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+      response.writeHead(200, {
+        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+      });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -80,7 +82,7 @@ function processTree(browser) {
     }
   }
   const tree = new Set([browser.process().pid]);
-  for (let grew = true; grew; ) {
+  for (let grew = true; grew;) {
     grew = false;
     for (const [pid, parent] of parents) {
       if (!tree.has(pid) && tree.has(parent)) {
@@ -99,7 +101,9 @@ export function threadWaits(browser) {
   for (const pid of processTree(browser)) {
     try {
       for (const thread of readdirSync(`/proc/${pid}/task`)) {
-        const waitedNs = Number(readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[1]);
+        const waitedNs = Number(
+          readFileSync(`/proc/${pid}/task/${thread}/schedstat`, 'utf8').split(' ')[1],
+        );
         waits.set(`${pid}/${thread}`, waitedNs / 1e6);
       }
     } catch {
@@ -137,9 +141,13 @@ export function longestWaitSince(browser, earlier) {
 
 // Firefox on an Xvfb of its own, which stops when the browser does.
 async function launchFirefox({ webgl }) {
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+  const xvfb = spawn(
+    'Xvfb',
+    ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
+    {
+      stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    },
+  );
   const display = await new Promise((resolve, reject) => {
     let number = '';
     xvfb.stdio[3].on('data', (data) => {
@@ -206,14 +214,24 @@ function installRecorder({ height, squareColumn, barColumn }) {
       recorder.lastCorner = gl ? [...corner.slice(0, 3)] : null;
       // Only frames that the program painted: a frame it did not paint reads back cleared.
       if (gl && corner[2] === 255) {
-        recorder.frames.push({ ticks: recorder.ticks.length, square: column(gl, squareColumn), bar: column(gl, barColumn) });
+        recorder.frames.push({
+          ticks: recorder.ticks.length,
+          square: column(gl, squareColumn),
+          bar: column(gl, barColumn),
+        });
       }
     });
 }
 
 // A phone held upright and turned sideways, as Chromium emulates them (Firefox takes the size
 // and the pixel ratio alone).
-export const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const phone = {
+  width: 390,
+  height: 844,
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+};
 export const sideways = { ...phone, width: 844, height: 390, isLandscape: true };
 
 // A fresh page showing the program: waits for its first painted frame, or, with painted: false,
@@ -252,17 +270,25 @@ export async function waitForFirstFrame(page, problems) {
       focused: document.hasFocus(),
       context: Boolean(window.Module && window.Module.ctx),
     }));
-    throw new Error(`no painted frame in 30 s: ${JSON.stringify({ ...seen, problems })}`, { cause: error });
+    throw new Error(`no painted frame in 30 s: ${JSON.stringify({ ...seen, problems })}`, {
+      cause: error,
+    });
   }
 }
 
 // The point of the page, in whole CSS pixels as input is sent, that shows a point of the
 // picture, and the point of the picture that a point of the page maps onto.
 export function onPage(view, x, y) {
-  return { x: Math.round(view.box.x + (x * view.box.width) / width), y: Math.round(view.box.y + (y * view.box.height) / height) };
+  return {
+    x: Math.round(view.box.x + (x * view.box.width) / width),
+    y: Math.round(view.box.y + (y * view.box.height) / height),
+  };
 }
 export function onPicture(view, point) {
-  return { x: ((point.x - view.box.x) * width) / view.box.width, y: ((point.y - view.box.y) * height) / view.box.height };
+  return {
+    x: ((point.x - view.box.x) * width) / view.box.width,
+    y: ((point.y - view.box.y) * height) / view.box.height,
+  };
 }
 
 // The last painted frame as the recorder saw it: the square's and the bar's top and colour.
@@ -287,7 +313,9 @@ export function testPages() {
     for (const view of views) {
       assert.deepEqual(view.problems, [], 'the console showed errors');
       // Firefox opens each new tab on an empty data: address before the page's own.
-      const elsewhere = view.requests.filter((url) => !url.startsWith(server.url) && url !== 'data:,');
+      const elsewhere = view.requests.filter(
+        (url) => !url.startsWith(server.url) && url !== 'data:,',
+      );
       assert.deepEqual(elsewhere, [], 'the page asked another host');
     }
   });
@@ -341,10 +369,16 @@ export function differencesFromScene(picture, squareTop, squareColour = yellow) 
   const differences = [];
   for (let y = 0; y < picture.height; ++y) {
     for (let x = 0; x < picture.width; ++x) {
-      const inSquare = x >= scene.square.left && x < scene.square.left + scene.square.size && y >= squareTop && y < squareTop + scene.square.size;
-      const inBar = x >= scene.bar.left && x < scene.bar.left + scene.bar.width && y < scene.bar.height;
+      const inSquare =
+        x >= scene.square.left &&
+        x < scene.square.left + scene.square.size &&
+        y >= squareTop &&
+        y < squareTop + scene.square.size;
+      const inBar =
+        x >= scene.bar.left && x < scene.bar.left + scene.bar.width && y < scene.bar.height;
       const expected = inSquare ? squareColour : inBar ? red : blue;
-      if (!same(picture.at(x, y), expected)) differences.push(`(${x}, ${y}) is ${picture.at(x, y)}`);
+      if (!same(picture.at(x, y), expected))
+        differences.push(`(${x}, ${y}) is ${picture.at(x, y)}`);
     }
   }
   return differences.slice(0, 5);
@@ -370,7 +404,8 @@ async function pollFor(read, check, what, timeoutMs) {
     const seen = await read();
     const result = check(seen);
     if (result === true) return seen;
-    if (Date.now() > deadline) throw new Error(`${what} did not show within ${timeoutMs} ms: ${result}`);
+    if (Date.now() > deadline)
+      throw new Error(`${what} did not show within ${timeoutMs} ms: ${result}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }
@@ -403,13 +438,20 @@ export function barAt(picture, top) {
   const seen = span(picture, barColumn);
   const visibleTop = Math.max(top, 0);
   const visibleBottom = Math.min(top + scene.bar.height - 1, height - 1);
-  if (visibleTop > visibleBottom) return seen === null || `the bar shows at rows ${seen.top}..${seen.bottom}`;
-  if (seen && seen.top === visibleTop && seen.bottom === visibleBottom && same(seen.colour, red)) return true;
-  return seen ? `the bar shows at rows ${seen.top}..${seen.bottom} in ${seen.colour}` : 'no bar shows';
+  if (visibleTop > visibleBottom)
+    return seen === null || `the bar shows at rows ${seen.top}..${seen.bottom}`;
+  if (seen && seen.top === visibleTop && seen.bottom === visibleBottom && same(seen.colour, red))
+    return true;
+  return seen
+    ? `the bar shows at rows ${seen.top}..${seen.bottom} in ${seen.colour}`
+    : 'no bar shows';
 }
 
 export async function recorded(view) {
-  return view.page.evaluate(() => ({ ticks: window.veltrandRecorder.ticks, frames: window.veltrandRecorder.frames }));
+  return view.page.evaluate(() => ({
+    ticks: window.veltrandRecorder.ticks,
+    frames: window.veltrandRecorder.frames,
+  }));
 }
 
 // The fall speed over the frames painted in the next duration: the distance the square's top
@@ -417,11 +459,14 @@ export async function recorded(view) {
 export async function speedOver(view, durationMs) {
   const start = (await recorded(view)).frames.length;
   await new Promise((resolve) => setTimeout(resolve, durationMs));
-  const frames = (await recorded(view)).frames.slice(start).filter((frame) => frame.square.top !== null);
+  const frames = (await recorded(view)).frames
+    .slice(start)
+    .filter((frame) => frame.square.top !== null);
   let best = null;
   let first = 0;
   for (let i = 1; i <= frames.length; ++i) {
-    const wrapped = i < frames.length && Math.abs(frames[i].square.top - frames[i - 1].square.top) > 100;
+    const wrapped =
+      i < frames.length && Math.abs(frames[i].square.top - frames[i - 1].square.top) > 100;
     if (i === frames.length || wrapped) {
       const ticks = frames[i - 1].ticks - frames[first].ticks;
       if (ticks > 0 && (best === null || ticks > best.ticks)) {

@@ -4,9 +4,37 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  barAt, barColumn, blue, browserName, differencesFromScene, focusOf, green, height, launchBrowser, longestWaitSince, moveTo, onPage, openPage, press,
-  recorded, red, release, same, scene, screenshot, span, speedOver, squareColumn, startServer, testPages, threadWaits, waitForFirstFrame, waitForFrame, waitForPicture,
-  width, yellow,
+  barAt,
+  barColumn,
+  blue,
+  browserName,
+  differencesFromScene,
+  focusOf,
+  green,
+  height,
+  launchBrowser,
+  longestWaitSince,
+  moveTo,
+  onPage,
+  openPage,
+  press,
+  recorded,
+  red,
+  release,
+  same,
+  scene,
+  screenshot,
+  span,
+  speedOver,
+  squareColumn,
+  startServer,
+  testPages,
+  threadWaits,
+  waitForFirstFrame,
+  waitForFrame,
+  waitForPicture,
+  width,
+  yellow,
 } from './harness.mjs';
 
 const { freshPage, browser, server } = testPages();
@@ -21,12 +49,21 @@ describe('the page', () => {
       const controls = document.getElementById('controls').getBoundingClientRect();
       return {
         pixels: [canvas.width, canvas.height],
-        scrolls: document.documentElement.scrollWidth > innerWidth || document.documentElement.scrollHeight > innerHeight,
-        controlsBelow: controls.top >= canvas.getBoundingClientRect().bottom && controls.bottom <= innerHeight,
-        external: [...document.querySelectorAll('[src], link[href]')].map((e) => e.src || e.href).filter((a) => !a.startsWith(location.origin) && !a.startsWith('data:')),
+        scrolls:
+          document.documentElement.scrollWidth > innerWidth ||
+          document.documentElement.scrollHeight > innerHeight,
+        controlsBelow:
+          controls.top >= canvas.getBoundingClientRect().bottom && controls.bottom <= innerHeight,
+        external: [...document.querySelectorAll('[src], link[href]')]
+          .map((e) => e.src || e.href)
+          .filter((a) => !a.startsWith(location.origin) && !a.startsWith('data:')),
       };
     });
-    assert.deepEqual(layout.pixels, [width, height], 'the canvas is drawn at another size and scaled');
+    assert.deepEqual(
+      layout.pixels,
+      [width, height],
+      'the canvas is drawn at another size and scaled',
+    );
     assert.equal(layout.scrolls, false, 'the page scrolls at 1024x768');
     assert.equal(layout.controlsBelow, true, 'the controls do not show below the canvas');
     assert.deepEqual(layout.external, []);
@@ -35,7 +72,10 @@ describe('the page', () => {
   test('paints the first picture exactly: blue, the yellow square at x 200..299, the bar at 500..599 x 0..19', async () => {
     const view = await freshPage();
     const { frames } = await recorded(view);
-    assert.ok([scene.square.firstTop, scene.square.firstTop + 10].includes(frames[0].square.top), `the first frame shows the square at ${frames[0].square.top}`);
+    assert.ok(
+      [scene.square.firstTop, scene.square.firstTop + 10].includes(frames[0].square.top),
+      `the first frame shows the square at ${frames[0].square.top}`,
+    );
     const picture = await screenshot(view);
     const square = span(picture, squareColumn);
     assert.ok(square, 'no square shows');
@@ -64,9 +104,16 @@ describe('the fall', () => {
       if (before === null || after === null || ticks === 0) continue;
       if (after < before) {
         assert.equal(after, 10, `after the wrap the square shows at ${after}`);
-        assert.ok(before === 470 && ticks === 2 || before + 10 * ticks - 480 === after, `wrap from ${before} to ${after} in ${ticks} ticks`);
+        assert.ok(
+          (before === 470 && ticks === 2) || before + 10 * ticks - 480 === after,
+          `wrap from ${before} to ${after} in ${ticks} ticks`,
+        );
       } else {
-        assert.equal(after - before, 10 * ticks, `${ticks} ticks moved the square from ${before} to ${after}`);
+        assert.equal(
+          after - before,
+          10 * ticks,
+          `${ticks} ticks moved the square from ${before} to ${after}`,
+        );
       }
     }
     assert.ok(tops.includes(10), `the square never came back to the top: ${tops.join(' ')}`);
@@ -87,11 +134,20 @@ describe('the fall', () => {
     const ticks = (await recorded(view)).ticks.slice(start);
     const heldBackMs = longestWaitSince(browser(), waitsBefore);
     const expected = 150 - Math.ceil(heldBackMs / 30);
-    assert.ok(ticks.length >= expected, `only ${ticks.length} ticks in 5 s, ${expected} expected with ${heldBackMs.toFixed(0)} ms held back`);
-    const periods = ticks.slice(ticksMeasured).map((time, i) => (time - ticks[i]) / ticksMeasured).sort((a, b) => a - b);
+    assert.ok(
+      ticks.length >= expected,
+      `only ${ticks.length} ticks in 5 s, ${expected} expected with ${heldBackMs.toFixed(0)} ms held back`,
+    );
+    const periods = ticks
+      .slice(ticksMeasured)
+      .map((time, i) => (time - ticks[i]) / ticksMeasured)
+      .sort((a, b) => a - b);
     const median = periods[Math.floor(periods.length / 2)];
     const allowed = longestPeriod + heldBackMs / 150;
-    assert.ok(median >= 30 && median <= allowed, `median tick period ${median.toFixed(2)} ms, at most ${allowed.toFixed(2)} ms allowed with ${heldBackMs.toFixed(0)} ms held back`);
+    assert.ok(
+      median >= 30 && median <= allowed,
+      `median tick period ${median.toFixed(2)} ms, at most ${allowed.toFixed(2)} ms allowed with ${heldBackMs.toFixed(0)} ms held back`,
+    );
   });
 });
 
@@ -146,48 +202,75 @@ describe('the slider', () => {
     await press(view);
     await view.page.mouse.move(to.x, to.y, { steps: 8 });
     await release(view);
-    const frame = await waitForFrame(view, (seen) => Math.abs(seen.bar.top - 240) <= 2 || `the bar's top at ${seen.bar.top}`, 'the bar at 240');
+    const frame = await waitForFrame(
+      view,
+      (seen) => Math.abs(seen.bar.top - 240) <= 2 || `the bar's top at ${seen.bar.top}`,
+      'the bar at 240',
+    );
     const measured = await speedOver(view, 1000);
     const expected = ((height - frame.bar.top) * 10) / height;
-    assert.ok(Math.abs(measured - expected) <= 0.1, `the square falls ${measured} px a tick, not ${expected}`);
+    assert.ok(
+      Math.abs(measured - expected) <= 0.1,
+      `the square falls ${measured} px a tick, not ${expected}`,
+    );
   });
 
   // WebDriver BiDi, which drives Firefox, moves the pointer only within the page's viewport.
   const outsideThePage = browserName === 'firefox' && 'Firefox is driven only within the page';
-  test('a button released outside the page ends the drag: the bar stays where it was left', { skip: outsideThePage }, async () => {
-    const view = await freshPage();
-    await moveTo(view, barColumn, 10);
-    await press(view);
-    await moveTo(view, barColumn, 100, 4);
-    await view.page.mouse.move(1500, 900, { steps: 4 });
-    await release(view);
-    await new Promise((resolve) => setTimeout(resolve, 100));
-    const left = span(await screenshot(view), barColumn);
-    await moveTo(view, barColumn, 300, 4);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.deepEqual(span(await screenshot(view), barColumn), left, 'the bar followed the pointer after the button went up');
-  });
+  test(
+    'a button released outside the page ends the drag: the bar stays where it was left',
+    { skip: outsideThePage },
+    async () => {
+      const view = await freshPage();
+      await moveTo(view, barColumn, 10);
+      await press(view);
+      await moveTo(view, barColumn, 100, 4);
+      await view.page.mouse.move(1500, 900, { steps: 4 });
+      await release(view);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const left = span(await screenshot(view), barColumn);
+      await moveTo(view, barColumn, 300, 4);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      assert.deepEqual(
+        span(await screenshot(view), barColumn),
+        left,
+        'the bar followed the pointer after the button went up',
+      );
+    },
+  );
 });
 
 describe('the keys', () => {
   test('y, g and r paint the square; capitals and other keys change nothing, and need no click first', async () => {
     const view = await freshPage();
     const presses = [
-      { key: 'g', colour: green }, { key: 'r', colour: red }, { key: 'y', colour: yellow },
-      { key: 'g', colour: green }, { key: 'Y', shift: true, colour: green }, { key: 'R', shift: true, colour: green },
-      { key: 'Escape', colour: green }, { key: 'y', colour: yellow },
+      { key: 'g', colour: green },
+      { key: 'r', colour: red },
+      { key: 'y', colour: yellow },
+      { key: 'g', colour: green },
+      { key: 'Y', shift: true, colour: green },
+      { key: 'R', shift: true, colour: green },
+      { key: 'Escape', colour: green },
+      { key: 'y', colour: yellow },
     ];
     for (const { key, shift, colour } of presses) {
       if (shift) await view.page.keyboard.down('Shift');
       await view.page.keyboard.press(key);
       if (shift) await view.page.keyboard.up('Shift');
-      await waitForPicture(view, (picture) => {
-        const square = span(picture, squareColumn);
-        return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
-      }, `the square in ${colour} after ${key}`);
+      await waitForPicture(
+        view,
+        (picture) => {
+          const square = span(picture, squareColumn);
+          return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+        },
+        `the square in ${colour} after ${key}`,
+      );
       await new Promise((resolve) => setTimeout(resolve, 100));
       const square = span(await screenshot(view), squareColumn);
-      assert.ok(!square || same(square.colour, colour), `after ${key} the square turned ${square?.colour}`);
+      assert.ok(
+        !square || same(square.colour, colour),
+        `after ${key} the square turned ${square?.colour}`,
+      );
     }
   });
 
@@ -196,12 +279,20 @@ describe('the keys', () => {
   // letter, where the desktop program ignores it.
   test('with Caps Lock on, Y, G and R without Shift paint as y, g and r', async () => {
     const view = await freshPage();
-    for (const [key, colour] of [['G', green], ['R', red], ['Y', yellow]]) {
+    for (const [key, colour] of [
+      ['G', green],
+      ['R', red],
+      ['Y', yellow],
+    ]) {
       await view.page.keyboard.press(key);
-      await waitForPicture(view, (picture) => {
-        const square = span(picture, squareColumn);
-        return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
-      }, `the square in ${colour} after ${key}`);
+      await waitForPicture(
+        view,
+        (picture) => {
+          const square = span(picture, squareColumn);
+          return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+        },
+        `the square in ${colour} after ${key}`,
+      );
     }
   });
 
@@ -210,7 +301,11 @@ describe('the keys', () => {
     await view.page.keyboard.down('g');
     for (let repeat = 0; repeat < 30; ++repeat) await view.page.keyboard.down('g');
     await view.page.keyboard.up('g');
-    await waitForPicture(view, (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green', 'green');
+    await waitForPicture(
+      view,
+      (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green',
+      'green',
+    );
     assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
   });
 });
@@ -233,10 +328,18 @@ describe('the page under strain', () => {
     const second = await freshPage();
     await second.page.bringToFront();
     await second.page.keyboard.press('r');
-    await waitForPicture(second, (picture) => same(span(picture, squareColumn)?.colour ?? blue, red) || 'not red', 'red in the second tab');
+    await waitForPicture(
+      second,
+      (picture) => same(span(picture, squareColumn)?.colour ?? blue, red) || 'not red',
+      'red in the second tab',
+    );
     await first.page.bringToFront();
     await first.page.keyboard.press('g');
-    await waitForPicture(first, (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green', 'green in the first tab');
+    await waitForPicture(
+      first,
+      (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green',
+      'green in the first tab',
+    );
     assert.ok(Math.abs((await speedOver(first, 500)) - 10) <= 0.1);
   });
 });
@@ -259,7 +362,12 @@ describe('the controls', () => {
       const focused = () => focusOf(view.page);
       assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'on load');
       const steps = [
-        ['Tab', 'y'], ['Tab', 'g'], ['Tab', 'r'], ['Shift+Tab', 'g'], ['Shift+Tab', 'y'], ['Shift+Tab', 'canvas'],
+        ['Tab', 'y'],
+        ['Tab', 'g'],
+        ['Tab', 'r'],
+        ['Shift+Tab', 'g'],
+        ['Shift+Tab', 'y'],
+        ['Shift+Tab', 'canvas'],
       ];
       for (const [keys, expected] of steps) {
         if (keys === 'Shift+Tab') await view.page.keyboard.down('Shift');
@@ -269,12 +377,20 @@ describe('the controls', () => {
       }
       const beside = onPage(view, 100, 100);
       await view.page.mouse.click(beside.x, beside.y);
-      assert.deepEqual(await focused(), { what: 'canvas', ring: false }, 'after a click on the canvas');
+      assert.deepEqual(
+        await focused(),
+        { what: 'canvas', ring: false },
+        'after a click on the canvas',
+      );
       await view.page.keyboard.press('Tab');
       await view.page.keyboard.down('Shift');
       await view.page.keyboard.press('Tab');
       await view.page.keyboard.up('Shift');
-      assert.deepEqual(await focused(), { what: 'canvas', ring: true }, 'after Tab and Shift+Tab again');
+      assert.deepEqual(
+        await focused(),
+        { what: 'canvas', ring: true },
+        'after Tab and Shift+Tab again',
+      );
       await view.page.keyboard.down('Shift');
       await view.page.keyboard.press('Tab');
       await view.page.keyboard.up('Shift');
@@ -298,7 +414,9 @@ describe('the controls', () => {
           if (navigator.userActivation.isActive) focusOfPage.apply(this, options);
         };
       });
-      await page.setContent(`<input autofocus><iframe src="${server().url}" width="700" height="560"></iframe>`);
+      await page.setContent(
+        `<input autofocus><iframe src="${server().url}" width="700" height="560"></iframe>`,
+      );
       const frame = await (await page.$('iframe')).contentFrame();
       const view = { page, canvas: await frame.waitForSelector('canvas') };
       view.box = await view.canvas.boundingBox();
@@ -334,7 +452,9 @@ describe('the controls', () => {
       return {
         canvas: canvas.getAttribute('aria-label'),
         description: document.getElementById(canvas.getAttribute('aria-describedby'))?.textContent,
-        buttons: [...document.querySelectorAll('button')].map((button) => button.textContent.trim()),
+        buttons: [...document.querySelectorAll('button')].map((button) =>
+          button.textContent.trim(),
+        ),
       };
     });
     assert.match(names.canvas, /yellow square.*red bar/);
@@ -344,11 +464,17 @@ describe('the controls', () => {
       const tree = await view.page.accessibility.snapshot();
       const found = [];
       const walk = (node) => {
-        if (node.role === 'button' || node.role === 'application') found.push(`${node.role}: ${node.name}`);
+        if (node.role === 'button' || node.role === 'application')
+          found.push(`${node.role}: ${node.name}`);
         (node.children ?? []).forEach(walk);
       };
       walk(tree);
-      assert.deepEqual(found, [`application: ${names.canvas}`, 'button: Yellow', 'button: Green', 'button: Red']);
+      assert.deepEqual(found, [
+        `application: ${names.canvas}`,
+        'button: Yellow',
+        'button: Green',
+        'button: Red',
+      ]);
     }
   });
 });
@@ -366,7 +492,10 @@ describe('GL failures', () => {
       }));
       assert.match(shown.notice, /needs? WebGL|draws with WebGL/);
       assert.match(shown.notice, /turned it off|turned off/);
-      assert.deepEqual({ canvas: shown.canvas, program: shown.program }, { canvas: true, program: false });
+      assert.deepEqual(
+        { canvas: shown.canvas, program: shown.program },
+        { canvas: true, program: false },
+      );
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.deepEqual(view.problems, []);
     } finally {
@@ -381,12 +510,22 @@ describe('GL failures', () => {
       window.loseContext.loseContext();
     });
     await view.page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
-    assert.match(await view.page.$eval('#notice', (notice) => notice.textContent), /picture was lost.*Reload/s);
+    assert.match(
+      await view.page.$eval('#notice', (notice) => notice.textContent),
+      /picture was lost.*Reload/s,
+    );
     await new Promise((resolve) => setTimeout(resolve, 500));
     await view.page.evaluate(() => window.loseContext.restoreContext());
     await new Promise((resolve) => setTimeout(resolve, 500));
-    assert.equal(await view.page.$eval('#notice', (notice) => notice.hidden), false, 'the notice went away with nothing drawn');
-    await Promise.all([view.page.waitForNavigation({ waitUntil: 'load' }), view.page.click('#notice button')]);
+    assert.equal(
+      await view.page.$eval('#notice', (notice) => notice.hidden),
+      false,
+      'the notice went away with nothing drawn',
+    );
+    await Promise.all([
+      view.page.waitForNavigation({ waitUntil: 'load' }),
+      view.page.click('#notice button'),
+    ]);
     await waitForFirstFrame(view.page, view.problems);
     view.box = await (await view.page.$('canvas')).boundingBox();
     view.canvas = await view.page.$('canvas');

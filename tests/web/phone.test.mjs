@@ -6,7 +6,20 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
-  barColumn, browserName, focusOf, green, height, lastFrame, onPage, onPicture, phone, red, same, sideways, speedOver, testPages,
+  barColumn,
+  browserName,
+  focusOf,
+  green,
+  height,
+  lastFrame,
+  onPage,
+  onPicture,
+  phone,
+  red,
+  same,
+  sideways,
+  speedOver,
+  testPages,
   waitForFrame,
 } from './harness.mjs';
 
@@ -29,7 +42,12 @@ async function layoutOf(view) {
 }
 
 function within(inner, outer) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+  return (
+    inner.left >= outer.left &&
+    inner.top >= outer.top &&
+    inner.right <= outer.right &&
+    inner.bottom <= outer.bottom
+  );
 }
 
 describe('the layout on a phone', () => {
@@ -39,11 +57,17 @@ describe('the layout on a phone', () => {
     assert.equal(layout.scrollsSideways, false);
     const { canvas } = layout;
     assert.deepEqual([canvas.left, canvas.right], [0, phone.width]);
-    assert.ok(Math.abs((canvas.bottom - canvas.top) * 4 - phone.width * 3) < 1, `the canvas is ${canvas.right - canvas.left} by ${canvas.bottom - canvas.top}`);
+    assert.ok(
+      Math.abs((canvas.bottom - canvas.top) * 4 - phone.width * 3) < 1,
+      `the canvas is ${canvas.right - canvas.left} by ${canvas.bottom - canvas.top}`,
+    );
     const screen = { left: 0, top: 0, right: phone.width, bottom: phone.height };
     for (const button of layout.buttons) {
       assert.ok(within(button, screen), 'a button lies off the screen');
-      assert.ok(button.bottom - button.top >= 44 && button.right - button.left >= 44, 'a button is smaller than a finger');
+      assert.ok(
+        button.bottom - button.top >= 44 && button.right - button.left >= 44,
+        'a button is smaller than a finger',
+      );
     }
   });
 
@@ -54,7 +78,8 @@ describe('the layout on a phone', () => {
     assert.ok(within(canvas, screen), `the canvas lies at ${JSON.stringify(canvas)}`);
     assert.equal(canvas.bottom - canvas.top, sideways.height);
     assert.ok(Math.abs((canvas.right - canvas.left) * 3 - sideways.height * 4) < 1);
-    for (const button of layout.buttons) assert.ok(within(button, screen), 'a button lies off the screen');
+    for (const button of layout.buttons)
+      assert.ok(within(button, screen), 'a button lies off the screen');
   });
 });
 
@@ -69,7 +94,11 @@ function barAtRow(row) {
 async function pageStaysPut(view, action) {
   const before = await view.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]);
   await action();
-  assert.deepEqual(await view.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]), before, 'the page scrolled or zoomed');
+  assert.deepEqual(
+    await view.page.evaluate(() => [scrollX, scrollY, visualViewport.scale]),
+    before,
+    'the page scrolled or zoomed',
+  );
 }
 
 // A finger from one point of the picture to another, in steps, the way a person drags.
@@ -78,7 +107,11 @@ async function drag(view, from, to, { steps = 8, lift = true } = {}) {
   const finger = await view.page.touchscreen.touchStart(start.x, start.y);
   let end = start;
   for (let step = 1; step <= steps; ++step) {
-    end = onPage(view, from.x + ((to.x - from.x) * step) / steps, from.y + ((to.y - from.y) * step) / steps);
+    end = onPage(
+      view,
+      from.x + ((to.x - from.x) * step) / steps,
+      from.y + ((to.y - from.y) * step) / steps,
+    );
     await finger.move(end.x, end.y);
   }
   if (lift) await finger.end();
@@ -103,16 +136,25 @@ describe('a finger on a phone', { skip: noTouches }, () => {
       await pageStaysPut(view, async () => {
         ({ end } = await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: toY }));
       });
-      if (end.y >= 0 && end.y < height) await waitForFrame(view, barAtRow(Math.trunc(end.y)), `the bar at ${end.y}`);
+      if (end.y >= 0 && end.y < height)
+        await waitForFrame(view, barAtRow(Math.trunc(end.y)), `the bar at ${end.y}`);
       const measured = await speedOver(view, 1000);
-      assert.ok(Math.abs(measured - speedAt(end.y)) <= 0.1, `the square falls ${measured} px a tick, not ${speedAt(end.y)}`);
+      assert.ok(
+        Math.abs(measured - speedAt(end.y)) <= 0.1,
+        `the square falls ${measured} px a tick, not ${speedAt(end.y)}`,
+      );
       assert.deepEqual(view.problems, [], 'the console showed errors');
     });
   }
 
   test('a drag goes on wherever the finger goes, beside the canvas too, and a second finger changes nothing', async () => {
     const view = await freshPage({ viewport: phone });
-    const { finger, end } = await drag(view, { x: barColumn, y: 10 }, { x: 700, y: 200 }, { lift: false });
+    const { finger, end } = await drag(
+      view,
+      { x: barColumn, y: 10 },
+      { x: 700, y: 200 },
+      { lift: false },
+    );
     await waitForFrame(view, barAtRow(Math.trunc(end.y)), 'the bar following the finger');
     const second = onPage(view, 100, 400);
     const other = await view.page.touchscreen.touchStart(second.x, second.y);
@@ -121,7 +163,11 @@ describe('a finger on a phone', { skip: noTouches }, () => {
     await finger.move(onPage(view, barColumn, 320).x, onPage(view, barColumn, 320).y);
     await finger.end();
     const last = onPicture(view, onPage(view, barColumn, 320));
-    await waitForFrame(view, barAtRow(Math.trunc(last.y)), 'the bar where the first finger was lifted');
+    await waitForFrame(
+      view,
+      barAtRow(Math.trunc(last.y)),
+      'the bar where the first finger was lifted',
+    );
     assert.deepEqual(view.problems, [], 'the console showed errors');
   });
 
@@ -139,7 +185,11 @@ describe('a finger on a phone', { skip: noTouches }, () => {
     await view.page.keyboard.down('Shift');
     await view.page.keyboard.press('Tab');
     await view.page.keyboard.up('Shift');
-    assert.deepEqual(await focusOf(view.page), { what: 'canvas', ring: true }, 'after Tab and Shift+Tab');
+    assert.deepEqual(
+      await focusOf(view.page),
+      { what: 'canvas', ring: true },
+      'after Tab and Shift+Tab',
+    );
     const beside = onPage(view, 100, 100);
     await view.page.touchscreen.tap(beside.x, beside.y);
     assert.deepEqual(await focusOf(view.page), { what: 'canvas', ring: false }, 'after a tap');
@@ -149,13 +199,22 @@ describe('a finger on a phone', { skip: noTouches }, () => {
   // emulation keeps it.
   test('a phone turned sideways mid-drag: the drag goes on through the new layout', async () => {
     const view = await freshPage({ viewport: phone });
-    const { finger } = await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: 100 }, { lift: false });
+    const { finger } = await drag(
+      view,
+      { x: barColumn, y: 10 },
+      { x: barColumn, y: 100 },
+      { lift: false },
+    );
     await view.page.setViewport(sideways);
     view.box = await view.canvas.boundingBox();
     const to = onPage(view, barColumn, 300);
     await finger.move(to.x, to.y);
     await finger.end();
-    await waitForFrame(view, barAtRow(Math.trunc(onPicture(view, to).y)), 'the bar where the finger was lifted');
+    await waitForFrame(
+      view,
+      barAtRow(Math.trunc(onPicture(view, to).y)),
+      'the bar where the finger was lifted',
+    );
     assert.deepEqual(view.problems, [], 'the console showed errors');
   });
 
@@ -163,16 +222,22 @@ describe('a finger on a phone', { skip: noTouches }, () => {
   test('a touch the browser cancels ends the drag where the finger was last seen', async () => {
     const view = await freshPage({ viewport: phone });
     const session = await view.page.createCDPSession();
-    const touch = (type, point) => session.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [point] : [] });
+    const touch = (type, point) =>
+      session.send('Input.dispatchTouchEvent', { type, touchPoints: point ? [point] : [] });
     await touch('touchStart', onPage(view, barColumn, 10));
     for (const y of [50, 100, 150, 200]) await touch('touchMove', onPage(view, barColumn, y));
     await touch('touchCancel');
     const last = onPicture(view, onPage(view, barColumn, 200));
     await waitForFrame(view, barAtRow(Math.trunc(last.y)), 'the bar where the touch was cancelled');
     // The drag is over: the pointer moved over the canvas moves nothing.
-    await view.page.mouse.move(onPage(view, barColumn, 400).x, onPage(view, barColumn, 400).y, { steps: 4 });
+    await view.page.mouse.move(onPage(view, barColumn, 400).x, onPage(view, barColumn, 400).y, {
+      steps: 4,
+    });
     await new Promise((resolve) => setTimeout(resolve, 200));
-    assert.ok(Math.abs((await lastFrame(view)).bar.top - last.y) <= 1, 'the bar moved after the touch was cancelled');
+    assert.ok(
+      Math.abs((await lastFrame(view)).bar.top - last.y) <= 1,
+      'the bar moved after the touch was cancelled',
+    );
     assert.deepEqual(view.problems, [], 'the console showed errors');
   });
 
@@ -185,20 +250,32 @@ describe('a finger on a phone', { skip: noTouches }, () => {
       const box = await button.boundingBox();
       await view.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     };
-    const squareIn = (...colours) => (frame) =>
-      colours.some((colour) => same(frame.square.colour ?? [], colour)) || `the square shows ${frame.square.colour}`;
+    const squareIn =
+      (...colours) =>
+      (frame) =>
+        colours.some((colour) => same(frame.square.colour ?? [], colour)) ||
+        `the square shows ${frame.square.colour}`;
     await tap('g');
     await waitForFrame(view, squareIn(green), 'a green square');
     await tap('r');
     await waitForFrame(view, squareIn(red), 'a red square');
-    const { finger } = await drag(view, { x: barColumn, y: 10 }, { x: barColumn, y: 100 }, { lift: false });
+    const { finger } = await drag(
+      view,
+      { x: barColumn, y: 10 },
+      { x: barColumn, y: 100 },
+      { lift: false },
+    );
     await tap('g');
     await new Promise((resolve) => setTimeout(resolve, 200));
     await waitForFrame(view, squareIn(red, green), 'a red or green square');
     const to = onPage(view, barColumn, 300);
     await finger.move(to.x, to.y);
     await finger.end();
-    await waitForFrame(view, barAtRow(Math.trunc(onPicture(view, to).y)), 'the bar where the drag ended');
+    await waitForFrame(
+      view,
+      barAtRow(Math.trunc(onPicture(view, to).y)),
+      'the bar where the drag ended',
+    );
     assert.deepEqual(view.problems, [], 'the console showed errors');
   });
 });

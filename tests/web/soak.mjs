@@ -4,9 +4,24 @@
 // JS heap flat, and nothing in the console. Usage: node soak.mjs [--seconds N] [--seed S]
 import { parseArgs } from 'node:util';
 
-import { barAt, barColumn, height, launchBrowser, moveTo, openPage, scene, span, squareColumn, startServer, waitForPicture, width } from './harness.mjs';
+import {
+  barAt,
+  barColumn,
+  height,
+  launchBrowser,
+  moveTo,
+  openPage,
+  scene,
+  span,
+  squareColumn,
+  startServer,
+  waitForPicture,
+  width,
+} from './harness.mjs';
 
-const { values } = parseArgs({ options: { seconds: { type: 'string', default: '600' }, seed: { type: 'string' } } });
+const { values } = parseArgs({
+  options: { seconds: { type: 'string', default: '600' }, seed: { type: 'string' } },
+});
 const seconds = Number(values.seconds);
 const seed = values.seed === undefined ? Math.floor(Math.random() * 2 ** 31) : Number(values.seed);
 if (!(seconds >= 30) || !Number.isInteger(seed)) {
@@ -45,7 +60,11 @@ try {
   let drags = 0;
   let events = 0;
   const inside = (x, y) => x >= 0 && x < width && y >= 0 && y < height;
-  const onBar = (x, y) => x >= scene.bar.left && x <= scene.bar.left + scene.bar.width && y >= expected.barTop && y <= expected.barTop + scene.bar.height;
+  const onBar = (x, y) =>
+    x >= scene.bar.left &&
+    x <= scene.bar.left + scene.bar.width &&
+    y >= expected.barTop &&
+    y <= expected.barTop + scene.bar.height;
   const move = async (x, y) => {
     // The page reports moves within its viewport only.
     pointer.x = Math.max(-view.box.x, Math.min(x, viewport.width - 1 - view.box.x));
@@ -65,7 +84,10 @@ try {
     } else if (choice < 75) {
       if (held) {
         // A drag that took the bar out of the canvas brings it back before letting go.
-        if (expected.dragging && (expected.barTop < 0 || expected.barTop > height - scene.bar.height)) {
+        if (
+          expected.dragging &&
+          (expected.barTop < 0 || expected.barTop > height - scene.bar.height)
+        ) {
           await move(pointer.x, uniform(0, height - scene.bar.height));
         }
         await view.page.mouse.up();
@@ -91,14 +113,21 @@ try {
 
   const colours = { yellow: [255, 255, 0], green: [0, 255, 0], red: [255, 0, 0] };
   try {
-    await waitForPicture(view, (picture) => barAt(picture, expected.barTop), `the bar at ${expected.barTop}`);
+    await waitForPicture(
+      view,
+      (picture) => barAt(picture, expected.barTop),
+      `the bar at ${expected.barTop}`,
+    );
     check(true, `the bar shows where the input left it (top edge at ${expected.barTop})`);
   } catch (error) {
     check(false, error.message);
   }
   const square = span(await waitForPicture(view, () => true, 'a picture'), squareColumn);
   if (square) {
-    check(String(square.colour) === String(colours[expected.colour]), `the square is ${expected.colour}, as the last key made it`);
+    check(
+      String(square.colour) === String(colours[expected.colour]),
+      `the square is ${expected.colour}, as the last key made it`,
+    );
   }
   await move(barColumn, Math.max(expected.barTop, 0) + 5);
   await view.page.mouse.down();
@@ -110,10 +139,19 @@ try {
   } catch (error) {
     check(false, error.message);
   }
-  check((await programMemory()) === programMemoryAtStart, `the program's memory stayed at ${programMemoryAtStart / 1024} KiB`);
+  check(
+    (await programMemory()) === programMemoryAtStart,
+    `the program's memory stayed at ${programMemoryAtStart / 1024} KiB`,
+  );
   const grown = (await heap()) - heapAtStart;
-  check(grown < 4 * 1024 * 1024, `the JS heap grew by ${Math.round(grown / 1024)} KiB (bound 4096)`);
-  check(view.problems.length === 0, `the console showed no errors${view.problems.length ? `: ${view.problems.join('; ')}` : ''}`);
+  check(
+    grown < 4 * 1024 * 1024,
+    `the JS heap grew by ${Math.round(grown / 1024)} KiB (bound 4096)`,
+  );
+  check(
+    view.problems.length === 0,
+    `the console showed no errors${view.problems.length ? `: ${view.problems.join('; ')}` : ''}`,
+  );
 } finally {
   await browser.close();
   server.close();
