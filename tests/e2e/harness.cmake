@@ -22,7 +22,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in ${CMAKE_CURRENT_BINA
 
 set(harness_sources bare_screen.cpp delivered_presses.cpp desktop_screen.cpp framed_screen.cpp i3_screen.cpp
     native_target.cpp nested_compositor.cpp pc_target.cpp pictures.cpp process.cpp
-    process_stats.cpp run_mode.cpp screen.cpp session_screen.cpp shared_screen.cpp
+    process_stats.cpp qemu_target.cpp run_mode.cpp screen.cpp session_screen.cpp shared_screen.cpp
     sway_screen.cpp target.cpp tiling_screen.cpp veltrand.cpp waits.cpp wine_target.cpp
     x_windows.cpp xvfb.cpp)
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)

@@ -39,3 +39,4 @@ const Target& target();
 std::unique_ptr<Target> makeNativeTarget(const std::string& path);
 std::unique_ptr<Target> makeWineTarget(const std::string& folder);
 std::unique_ptr<Target> makePcTarget(const std::string& folder);
+std::unique_ptr<Target> makeQemuTarget(const std::string& folder);

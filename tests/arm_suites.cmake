@@ -1,0 +1,49 @@
+# The arm64 and armhf builds, when scripts/test has built them (the arm64 and armhf presets, in the
+# chroot of scripts/cross_root.sh, which each tree links as `root`): their unit tests and the whole
+# end-to-end suite under QEMU's user emulation, their Debian packages' checks, and a clean install
+# in a fresh Debian of their own architecture. The emulated programs draw through the arm builds
+# of Mesa's software renderer, llvmpipe.
+set(arm_architectures arm64 armhf)
+set(arm_triplets aarch64-linux-gnu arm-linux-gnueabihf)
+set(arm_processors aarch64 arm)
+foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triplets arm_processors)
+  string(TOUPPER ${architecture} tree_variable)
+  set(tree ${VELTRAND_${tree_variable}_BUILD})
+  set(suite "The ${architecture} tests under emulation")
+  if(NOT tree)
+    continue()
+  elseif(NOT EXISTS ${tree}/CMakeCache.txt OR NOT EXISTS ${tree}/root)
+    veltrand_suite_off("${suite}" "their build tree, not made yet: ${tree}")
+    continue()
+  endif()
+  file(REAL_PATH ${tree}/root arm_root)
+  if(NOT EXISTS ${arm_root}/usr/bin/${triplet}-g++)
+    veltrand_suite_off("${suite}"
+      "the cross compiler ${triplet}-g++ in ${arm_root}, from the Debian package g++-${triplet}")
+    continue()
+  endif()
+  veltrand_suite(${architecture} "${suite}" QEMU_${tree_variable}_PROGRAM:qemu-${processor}-static:qemu-user-static
+    UNSHARE_PROGRAM:unshare:util-linux)
+  if(NOT ${architecture})
+    continue()
+  endif()
+
+  # What the harness's qemu target runs (tests/e2e/harness/qemu_target.cpp).
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/${architecture})
+  file(MAKE_DIRECTORY ${folder})
+  file(CREATE_LINK ${tree}/veltrand ${folder}/veltrand SYMBOLIC)
+  file(CREATE_LINK ${arm_root} ${folder}/root SYMBOLIC)
+  file(CREATE_LINK ${QEMU_${tree_variable}_PROGRAM} ${folder}/qemu SYMBOLIC)
+
+  # The unit tests as that tree built them; the start-up test starts an arm program of its own,
+  # which the private binfmt_misc of emulated.sh hands to QEMU.
+  add_executable(${architecture}_unit_tests IMPORTED)
+  set_target_properties(${architecture}_unit_tests PROPERTIES
+    IMPORTED_LOCATION ${tree}/tests/unit_tests
+    CROSSCOMPILING_EMULATOR "bash;${CMAKE_CURRENT_SOURCE_DIR}/arm/emulated.sh;${QEMU_${tree_variable}_PROGRAM};${arm_root}")
+  gtest_discover_tests(${architecture}_unit_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX ${architecture}-unit: PROPERTIES LABELS ${architecture}-unit)
+
+  gtest_discover_tests(e2e_tests NO_PRETTY_VALUES TEST_PREFIX ${architecture}:
+    PROPERTIES LABELS ${architecture} TIMEOUT 300 ENVIRONMENT VELTRAND_RUN=target=qemu:${folder})
+endforeach()
