@@ -46,4 +46,23 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
 
   gtest_discover_tests(e2e_tests NO_PRETTY_VALUES TEST_PREFIX ${architecture}:
     PROPERTIES LABELS ${architecture} TIMEOUT 300 ENVIRONMENT VELTRAND_RUN=target=qemu:${folder})
+
+  # The package that the tree made: its metadata and contents, and that it is for its own
+  # architecture, with a stripped program for that processor, which passes the window's tests.
+  if(package_check)
+    add_test(NAME debian_package_${architecture}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/check_package.sh ${tree} $<TARGET_FILE:e2e_tests>
+              ${architecture} ${QEMU_${tree_variable}_PROGRAM})
+    set_tests_properties(debian_package_${architecture} PROPERTIES LABELS "package;${architecture}")
+    list(APPEND arm_packaged ${architecture})
+  endif()
 endforeach()
+
+# A package checked as another architecture's must fail, naming both.
+if(arm_packaged MATCHES "arm64;armhf")
+  add_test(NAME debian_package_of_another_architecture
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package/check_package.sh ${VELTRAND_ARM64_BUILD}
+            $<TARGET_FILE:e2e_tests> armhf ${QEMU_ARMHF_PROGRAM})
+  set_tests_properties(debian_package_of_another_architecture PROPERTIES LABELS package
+    PASS_REGULAR_EXPRESSION "veltrand_[^ ]*_arm64.deb: architecture is 'arm64', expected 'armhf'")
+endif()
