@@ -56,6 +56,20 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
     set_tests_properties(debian_package_${architecture} PROPERTIES LABELS "package;${architecture}")
     list(APPEND arm_packaged ${architecture})
   endif()
+
+  # The package installed in a clean Debian of its own architecture, made once per build tree.
+  set(install_suite "The ${architecture} package's clean install")
+  if(NOT user_id STREQUAL "0")
+    veltrand_suite_off("${install_suite}" "root, for its chroot")
+  else()
+    veltrand_suite(${architecture}_install "${install_suite}" DEBOOTSTRAP_PROGRAM:debootstrap:debootstrap)
+  endif()
+  if(${architecture}_install)
+    add_test(NAME ${architecture}_clean_install
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/arm/check_clean_install.sh ${architecture} ${tree}
+              ${QEMU_${tree_variable}_PROGRAM} $<TARGET_FILE:e2e_tests> ${CMAKE_BINARY_DIR}/${architecture}_install)
+    set_tests_properties(${architecture}_clean_install PROPERTIES LABELS "${architecture}-install;chroot" TIMEOUT 900)
+  endif()
 endforeach()
 
 # A package checked as another architecture's must fail, naming both.
