@@ -62,7 +62,8 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
   if(NOT user_id STREQUAL "0")
     veltrand_suite_off("${install_suite}" "root, for its chroot")
   else()
-    veltrand_suite(${architecture}_install "${install_suite}" DEBOOTSTRAP_PROGRAM:debootstrap:debootstrap)
+    veltrand_suite(${architecture}_install "${install_suite}" DEBOOTSTRAP_PROGRAM:debootstrap:debootstrap
+      PIUPARTS_PROGRAM:piuparts:piuparts)
   endif()
   if(${architecture}_install)
     add_test(NAME ${architecture}_clean_install

@@ -4,8 +4,9 @@
 # its second under QEMU), copied fresh for each run; in the copy `apt-get install` of the package
 # must bring what it needs, the installed program must pass the window's tests under QEMU with
 # that Debian's own libraries (its first picture drawn, closed with status 0), and a purge must
-# leave no file of its own behind. The arm programs run in a user, mount and pid namespace with a
-# binfmt_misc of its own. Needs root.
+# leave no file of its own behind; then piuparts installs, removes and purges it in another copy.
+# The arm programs run in a user, mount and pid namespace with a binfmt_misc of its own, and
+# piuparts there too. Needs root.
 # Usage: check_clean_install.sh ARCHITECTURE BUILD_DIR QEMU E2E_TESTS DIR
 set -euo pipefail
 architecture=$1
@@ -30,33 +31,41 @@ clean=$dir/clean
 copy=$dir/copy
 mkdir -p "$dir"
 
-# in_root ROOT COMMAND: runs the shell command chrooted in ROOT, as root in a user namespace that
-# maps every user and group to itself, so that the packages' files keep their owners. Only a
-# process with root's rights outside may write that map, once the namespace is there; the
-# namespace waits for it.
-in_root() {
-    local root=$1 command=$2 namespace
+# in_namespace COMMAND...: runs the command as root in a user, mount and pid namespace that maps
+# every user and group to itself, so that the packages' files keep their owners, with a
+# binfmt_misc of its own that hands the arm programs to QEMU. Only a process with root's rights
+# outside may write that map, once the namespace is there; the namespace waits for it.
+in_namespace() {
+    local namespace status=0
     rm -f "$dir/mapped"
     mkfifo "$dir/mapped"
     # shellcheck disable=SC2016 # expanded inside
     unshare --user --mount --pid --fork --mount-proc bash -euo pipefail -c '
         read -r <"$1/mapped"
         mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
-        printf "%s" "$3" >/proc/sys/fs/binfmt_misc/register
-        mount --rbind /dev "$2/dev"
-        mount -t proc proc "$2/proc"
-        exec chroot "$2" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-            DEBIAN_FRONTEND=noninteractive container=lxc sh -ec "$4"
-    ' inside "$dir" "$root" "$(binfmt_rule "$qemu")" "$command" &
+        printf "%s" "$2" >/proc/sys/fs/binfmt_misc/register
+        shift 2
+        exec "$@"
+    ' inside "$dir" "$(binfmt_rule "$qemu")" "$@" &
     namespace=$!
     until [ "$(readlink /proc/$namespace/ns/user)" != "$(readlink /proc/self/ns/user)" ]; do sleep 0.01; done
     echo "0 0 65536" >/proc/$namespace/uid_map
     echo "0 0 65536" >/proc/$namespace/gid_map
     echo >"$dir/mapped"
-    local status=0
     wait $namespace || status=$?
     rm -f "$dir/mapped"
     return $status
+}
+
+# in_root ROOT COMMAND: runs the shell command chrooted in ROOT, in such a namespace.
+in_root() {
+    # shellcheck disable=SC2016 # expanded inside
+    in_namespace bash -euo pipefail -c '
+        mount --rbind /dev "$1/dev"
+        mount -t proc proc "$1/proc"
+        exec chroot "$1" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+            DEBIAN_FRONTEND=noninteractive container=lxc sh -ec "$2"
+    ' in_root "$1" "$2"
 }
 
 if [ ! -f "$clean/.made" ]; then
@@ -102,4 +111,12 @@ in_root "$copy" "apt-get purge -y -q --autoremove veltrand" >"$dir/purge.log" 2>
 files_of "$copy" >"$dir/after"
 diff "$dir/before" "$dir/after" >"$dir/left.diff" ||
     fail "the install and purge of $(basename "$deb") changed these files: $(tr '\n' ' ' <"$dir/left.diff")"
+
+# piuparts's install, removal and purge, in a fresh copy that it hard-links its chroot from: it
+# copies by hand what it does not link, and in the namespace no device node can be made.
+rm -rf "$copy"
+cp -a "$clean" "$copy"
+in_namespace piuparts --arch="$architecture" --existing-chroot="$copy" --hard-link --distribution "$release" \
+    --mirror "$mirror main" --keyring /usr/share/keyrings/debian-archive-keyring.gpg --tmpdir "$dir" "$deb" \
+    >"$dir/piuparts.log" 2>&1 || { tail -n 40 "$dir/piuparts.log" >&2; fail "piuparts failed on $(basename "$deb") for $architecture"; }
 rm -rf "$copy"
