@@ -99,6 +99,10 @@ web_packages=(emscripten node-acorn)
 # The packages that a picture of the window on a virtual display needs on top of the build packages.
 picture_packages=(xvfb libx11-dev libxtst-dev libpng-dev)
 
+# The packages that the arm64 and armhf builds need here: debootstrap and wget make the chroot they
+# build in (scripts/cross_root.sh), which holds everything else.
+cross_packages=(debootstrap debian-archive-keyring wget)
+
 # The packages that the emulated 32-bit PC needs: QEMU for the PC and for building its Debian,
 # debootstrap, mkfs.ext4, ss for a free port, xauth for its display's cookie. The PC's own
 # packages come from the same Debian mirror when its disk is built.
@@ -113,7 +117,7 @@ harness_packages=(libgtest-dev "${picture_packages[@]}")
 test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
     lintian desktop-file-utils appstream clang clang-format clang-tidy cmake-format shellcheck
     wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
-    xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway x11-xserver-utils x11-xkb-utils "${pc_packages[@]}" piuparts diffoscope-minimal
+    xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway x11-xserver-utils x11-xkb-utils "${pc_packages[@]}" "${cross_packages[@]}" piuparts diffoscope-minimal
     git)
 
 # Installs the web tests' npm packages as the lock file pins them, once. npm comes from Debian's
@@ -131,6 +135,24 @@ build_preset() {
     shift
     quietly "configuring the $preset build" cmake --preset "$preset" "$@"
     quietly "building the $preset build" cmake --build --preset "$preset" --parallel
+}
+
+# Configures and builds the arm64 or armhf preset inside the chroot of scripts/cross_root.sh, made
+# once and kept in the cache, and links that chroot into the build tree as `root`.
+build_cross() {
+    local preset=$1
+    shift
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo "--preserve-env=SOURCE_DATE_EPOCH,CI")
+    quietly "taking the arm builds' chroot from the cache, or making it (about a minute and a half)" \
+        "${sudo[@]}" bash "$root/scripts/cross_root.sh"
+    local cross_root
+    cross_root=$(tail -n 1 "$step_output")
+    quietly "configuring the $preset build" \
+        "${sudo[@]}" bash "$root/scripts/in_cross_root.sh" "$cross_root" "$root" cmake --preset "$preset" "$@"
+    quietly "building the $preset build" \
+        "${sudo[@]}" bash "$root/scripts/in_cross_root.sh" "$cross_root" "$root" cmake --build --preset "$preset" --parallel
+    ln -sfn "$cross_root" "$root/build-$preset/root"
 }
 
 # Starts a private Xvfb on a display number of its own choosing, points DISPLAY at it and stops

@@ -28,8 +28,8 @@ get_property(screens GLOBAL PROPERTY VELTRAND_SCREENS)
 get_property(screen_programs GLOBAL PROPERTY VELTRAND_SCREEN_PROGRAMS)
 set(harness_sources
     delivered_presses.cpp native_target.cpp pc_target.cpp pictures.cpp process.cpp
-    process_stats.cpp run_mode.cpp screen.cpp target.cpp veltrand.cpp waits.cpp wine_target.cpp
-    x_windows.cpp xvfb.cpp)
+    process_stats.cpp qemu_target.cpp run_mode.cpp screen.cpp target.cpp veltrand.cpp waits.cpp
+    wine_target.cpp x_windows.cpp xvfb.cpp)
 if(screens)
   list(APPEND harness_sources framed_screen.cpp nested_compositor.cpp tiling_screen.cpp
        x11_session_screen.cpp)

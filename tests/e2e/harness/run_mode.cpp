@@ -18,6 +18,7 @@ const std::map<std::string, TargetMaker> targets{
     {"native", makeNativeTarget},
     {"wine", makeWineTarget},
     {"pc", makePcTarget},
+    {"qemu", makeQemuTarget},
 };
 
 template <typename Maker>

@@ -7,8 +7,9 @@
 // GNOME's or KDE Plasma's X11 window manager on a private Xvfb), i3 (a tiling window manager on
 // one), sway (a tiling Wayland compositor with Xwayland, on an Xvfb) or shared:FOLDER (an X server
 // already running, see shared_screen.cpp); target is native (the program this build made, the
-// default), native:PATH, wine:FOLDER (the Windows build under Wine, see wine_target.cpp) or
-// pc:FOLDER (the same in the emulated PC). A new target is a file of its own and one line in the
+// default), native:PATH, wine:FOLDER (the Windows build under Wine, see wine_target.cpp),
+// pc:FOLDER (the same in the emulated PC) or qemu:FOLDER (an arm build under QEMU's user
+// emulation, see qemu_target.cpp). A new target is a file of its own and one line in the
 // targets' table of run_mode.cpp.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The program the tests run, and how: its command line, its memory, where its window shows and
 // what it prints. Which one a run uses is the run mode's choice (run_mode.h); each kind lives in a
-// file of its own: native_target.cpp, wine_target.cpp, pc_target.cpp.
+// file of its own: native_target.cpp, wine_target.cpp, pc_target.cpp, qemu_target.cpp.
 #pragma once
 
 #include <memory>
@@ -39,3 +39,4 @@ const Target& target();
 std::unique_ptr<Target> makeNativeTarget(const std::string& path);
 std::unique_ptr<Target> makeWineTarget(const std::string& folder);
 std::unique_ptr<Target> makePcTarget(const std::string& folder);
+std::unique_ptr<Target> makeQemuTarget(const std::string& folder);
