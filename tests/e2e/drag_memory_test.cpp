@@ -71,11 +71,20 @@ TEST(DragsBeyondTheWindow, ThousandsLoseNoMemoryAndLeaveTheBarWorking)
     Veltrand program;
 
     drag(program, 300);  // the toolkit's and the driver's buffers settle first
-    const long before = target().residentKiB(program.process());
     // Where the program runs several times slower (emulated, each drag takes it a tenth of a
-    // second), as many times fewer: 750 drags still show a loss of 90 bytes each.
-    drag(program, static_cast<int>(3000 / timeScale()));
-    const long after = target().residentKiB(program.process());
+    // second), as many times fewer: 750 drags still show a loss of 90 bytes each. A stretch of
+    // drags may take the heap's top or a drawing thread's stack to a new high-water mark once,
+    // which a busy machine can put off until then (68 KiB: 32 of heap, 4 in each of seven
+    // threads' stacks): a stretch that grew more is followed by one more. A loss grows both.
+    const int count = static_cast<int>(3000 / timeScale());
+    long before = target().residentKiB(program.process());
+    drag(program, count);
+    long after = target().residentKiB(program.process());
+    if (after - before > 64) {
+        before = after;
+        drag(program, count);
+        after = target().residentKiB(program.process());
+    }
     EXPECT_LE(after - before, 64) << "resident memory grew from " << before << " KiB to " << after
                                   << " KiB";
 
