@@ -93,7 +93,8 @@ find_missing_packages() {
     local installed package
     installed=$(installed_names)
     for package in "$@"; do
-        grep -qxF -- "$package" <<<"$installed" || missing+=("$package")
+        grep -qxF -- "$package" <<<"$installed" || [[ " ${missing[*]} " == *" $package "* ]] ||
+            missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
     quietly "updating the package lists" as_root apt-get update -q
