@@ -85,7 +85,9 @@ in_package_lists() {
 }
 
 # Sets $missing to the packages of the list that nothing installed answers to, and $absent to
-# those of them that the release's package lists lack, updating the lists when one is missing.
+# those of them that the release's package lists lack, updating the lists, once a run, when one
+# is missing.
+package_lists_updated=
 find_missing_packages() {
     check_debian_release
     missing=()
@@ -97,7 +99,8 @@ find_missing_packages() {
             missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
-    quietly "updating the package lists" as_root apt-get update -q
+    [ -n "$package_lists_updated" ] || quietly "updating the package lists" as_root apt-get update -q
+    package_lists_updated=yes
     for package in "${missing[@]}"; do
         in_package_lists "$package" || absent+=("$package")
     done

@@ -13,8 +13,8 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 # The stand-ins read $work/installed (status|package|provides, as dpkg-query prints them) and
-# $work/lists (package|its providers, none for a package of its own); apt-get install writes
-# what it was asked for to $work/asked.
+# $work/lists (package|its providers, none for a package of its own); apt-get writes what it was
+# asked for to $work/asked: update, or the packages to install.
 mkdir "$work/bin"
 cat >"$work/bin/dpkg-query" <<'EOF'
 #!/usr/bin/env bash
@@ -33,7 +33,7 @@ for provider in $providers; do echo "$provider 1.0-1 (= )"; done
 EOF
 cat >"$work/bin/apt-get" <<'EOF'
 #!/usr/bin/env bash
-[ "$1" = update ] && exit 0
+[ "$1" = update ] && { echo update >>"$STAND_IN/asked"; exit 0; }
 shift 4
 echo "$*" >>"$STAND_IN/asked"
 EOF
@@ -59,7 +59,7 @@ EOF
 
 # check NAME SYSTEM COMMAND STATUS MESSAGE ASKED: runs COMMAND in a script that has sourced
 # common.sh on SYSTEM, which must end with STATUS, say MESSAGE on standard error (one line, a
-# pattern; none where empty) and ask apt-get to install ASKED (nothing where empty).
+# pattern; none where empty) and ask apt-get for ASKED (nothing where empty).
 check() {
     local name=$1 system=$2 command=$3 status=$4 message=$5 asked=$6
     rm -f "$work/asked"
@@ -103,14 +103,16 @@ check "a name an installed package provides is not installed again" testing \
     "need_packages qemu-user-static libc6" 0 "" ""
 : >"$work/installed"
 check "a name the lists have only as provided is installed" testing \
-    "need_packages qemu-user-static cmake" 0 "" "qemu-user-static cmake"
+    "need_packages qemu-user-static cmake" 0 "" "$(printf 'update\nqemu-user-static cmake')"
 check "a package the release lacks stops the script, naming it and the release" testing \
-    "need_packages cmake wine64" 1 "Debian GNU/Linux forky/sid has no package wine64 in its package lists, and this needs it$" ""
+    "need_packages cmake wine64" 1 "Debian GNU/Linux forky/sid has no package wine64 in its package lists, and this needs it$" update
+check "the package lists are updated once a run" testing \
+    "need_packages cmake; need_suite_packages weston" 0 "" "$(printf 'update\ncmake\nweston')"
 check "off Debian 12 and 13 a suite's package the release lacks is left out" testing \
     'need_suite_packages wine64 weston; echo "${absent_suite_packages[*]}" >>"$STAND_IN/asked"' 0 \
-    "Debian GNU/Linux forky/sid has no package wine64: the tests that need it are left out$" "$(printf 'weston\nwine64')"
+    "Debian GNU/Linux forky/sid has no package wine64: the tests that need it are left out$" "$(printf 'update\nweston\nwine64')"
 check "on Debian 13 every suite's package is required" debian13 \
-    "need_suite_packages wine64 weston" 1 "Debian GNU/Linux 13 \(trixie\) has no package wine64 in its package lists, and its tests need it$" ""
+    "need_suite_packages wine64 weston" 1 "Debian GNU/Linux 13 \(trixie\) has no package wine64 in its package lists, and its tests need it$" update
 
 # The configure, where every suite must run: a suite whose package the release lacks is off with
 # one message; one whose package is there but not installed still stops it.
