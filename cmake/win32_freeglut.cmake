@@ -49,7 +49,10 @@ if(NOT EXISTS ${freeglut_dll})
   # machine need not have.
   freeglut_step(unpack dpkg-source --no-check -x ${freeglut_root}/download/freeglut_${freeglut_version}.dsc
                 ${freeglut_root}/source)
+  # freeglut 3.4.0 asks for CMake 2.8, whose policies CMake 4 (Debian testing's) no longer has: it
+  # is configured with those of 3.5, its oldest. An older CMake has no such setting and ignores it.
   freeglut_step(configure ${CMAKE_COMMAND} -S ${freeglut_root}/source -B ${freeglut_root}/build
+    -DCMAKE_POLICY_VERSION_MINIMUM=3.5
     -G ${CMAKE_GENERATOR} -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE} -DCMAKE_BUILD_TYPE=Release
     -DCMAKE_SHARED_LINKER_FLAGS_RELEASE=-s -DCMAKE_INSTALL_PREFIX=${freeglut_prefix}
     -DCMAKE_C_FLAGS=-ffile-prefix-map=${freeglut_root}/=
