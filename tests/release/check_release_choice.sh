@@ -12,8 +12,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# The stand-ins read $work/installed (status|package|provides, as dpkg-query prints them) and
-# $work/lists (package|its providers, none for a package of its own); apt-get writes what it was
+# The stand-ins read $work/installed (status|package|provides, as dpkg-query prints them),
+# $work/lists (package|its providers, none for a package of its own) and $work/policy (apt-cache
+# policy's sources); apt-get writes what it was
 # asked for to $work/asked: update, or the packages to install.
 mkdir "$work/bin"
 cat >"$work/bin/dpkg-query" <<'EOF'
@@ -22,6 +23,7 @@ cat "$STAND_IN/installed"
 EOF
 cat >"$work/bin/apt-cache" <<'EOF'
 #!/usr/bin/env bash
+[ "$1" = policy ] && { cat "$STAND_IN/policy"; exit 0; }
 # showpkg NAME, as apt-cache prints it: a version for a package of its own, or the providers.
 line=$(grep "^$2|" "$STAND_IN/lists") || { echo "N: Unable to locate package $2" >&2; exit 0; }
 providers=${line#*|}
@@ -113,6 +115,21 @@ check "off Debian 12 and 13 a suite's package the release lacks is left out" tes
     "Debian GNU/Linux forky/sid has no package wine64: the tests that need it are left out$" "$(printf 'update\nweston\nwine64')"
 check "on Debian 13 every suite's package is required" debian13 \
     "need_suite_packages wine64 weston" 1 "Debian GNU/Linux 13 \(trixie\) has no package wine64 in its package lists, and its tests need it$" update
+
+# The mirror that the tests which make a Debian of their own take, from apt's sources: the
+# release's own, and on unstable, which calls itself by testing's codename, sid's.
+mirror_case() {
+    local name=$1 system=$2 expected=$3
+    shift 3
+    printf ' 500 %s amd64 Packages\n' "$@" >"$work/policy"
+    local actual
+    actual=$(STAND_IN=$work PATH="$work/bin:$PATH" bash -c "os_release='$work/$system'; source '$project/tests/debian_release.sh'; echo \"\$mirror\"" 2>&1) || true
+    [ "$actual" = "$expected" ] || { echo "$name: took '$actual', not '$expected'" >&2; failures=$((failures + 1)); }
+}
+mirror_case "Debian 12 takes its release's mirror, not the security one before it" debian12 http://deb.example/debian \
+    "http://security.example/debian-security bookworm-security/main" "http://deb.example/debian bookworm/main"
+mirror_case "unstable takes sid's mirror" testing http://sid.example/debian \
+    "http://security.example/debian-security forky-security/main" "http://sid.example/debian sid/main"
 
 # The configure, where every suite must run: a suite whose package the release lacks is off with
 # one message; one whose package is there but not installed still stops it.
