@@ -15,9 +15,9 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    // The GLUT motion handler is an Emscripten library: these names are Emscripten's, in scope
-    // where the handler is linked into the program's script.
-    files: ['platform/web_glut_motion.js'],
+    // The GLUT handlers are Emscripten libraries: these names are Emscripten's, in scope where
+    // the handlers are linked into the program's script.
+    files: ['platform/web_glut_*.js'],
     languageOptions: {
       globals: {
         mergeInto: 'readonly',

@@ -2,7 +2,8 @@
 # page and the page's script at the top of the build tree, and a zip of the four that any static
 # web server can serve.
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
-set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS ${web_motion_library})
+set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
+                                                     "${web_motion_library};${web_canvas_library}")
 
 set(web_script veltrand.js)
 set(web_module veltrand.wasm)

@@ -51,6 +51,8 @@ if(NOT EXISTS ${freeglut_dll})
   # machine need not have.
   freeglut_step(unpack dpkg-source --no-check -x
                 ${freeglut_root}/download/freeglut_${freeglut_version}.dsc ${freeglut_root}/source)
+  # freeglut 3.4.0 asks for CMake 2.8, whose policies CMake 4 (Debian testing's) no longer has: it
+  # is configured with those of 3.5, its oldest. An older CMake has no such setting and ignores it.
   freeglut_step(
     configure
     ${CMAKE_COMMAND}
@@ -58,6 +60,7 @@ if(NOT EXISTS ${freeglut_dll})
     ${freeglut_root}/source
     -B
     ${freeglut_root}/build
+    -DCMAKE_POLICY_VERSION_MINIMUM=3.5
     -G
     ${CMAKE_GENERATOR}
     -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}

@@ -174,7 +174,17 @@
       if (!emulationNotice.test(text)) console.error(text);
     },
   };
+  // Emscripten 6.0 (Debian testing's) makes the announcement before it takes printErr, through
+  // the console.error that it binds as its script starts: for as long as the script runs, that is
+  // one with the same filter.
+  var consoleError = console.error;
+  console.error = function (text) {
+    if (!emulationNotice.test(text)) consoleError.apply(console, arguments);
+  };
   var program = document.createElement('script');
   program.src = canvas.dataset.program;
+  program.onload = program.onerror = function () {
+    console.error = consoleError;
+  };
   document.body.appendChild(program);
 })();

@@ -10,32 +10,132 @@ fail() {
     exit 1
 }
 
-# The scripts install what they need with apt on the Debian releases they know, and stop with one
-# line elsewhere.
+# The file that says what this system is.
+os_release=/etc/os-release
+
+# What this system is, from $os_release: sets $release_name to its name
+# and $release_kind to stable (Debian 12 or 13), testing (Debian testing or unstable, which carry
+# no version number, or a newer Debian), derived (a system built on Debian, which its ID_LIKE says)
+# or other.
+read_release() {
+    local facts
+    facts=$(
+        ID='' VERSION_ID='' ID_LIKE='' PRETTY_NAME=''
+        # shellcheck source=/dev/null
+        . "$os_release" 2>/dev/null || true
+        if [ "$ID" = debian ]; then
+            case $VERSION_ID in
+            12 | 13) echo stable ;;
+            '' | 1[4-9] | [2-9][0-9]) echo testing ;;
+            *) echo other ;;
+            esac
+        elif [[ " $ID_LIKE " == *" debian "* ]]; then
+            echo derived
+        else
+            echo other
+        fi
+        echo "${PRETTY_NAME:-an unknown system}"
+    )
+    release_kind=${facts%%$'\n'*}
+    release_name=${facts#*$'\n'}
+}
+
+# The scripts install what they need with apt on Debian 12, 13, testing and unstable, and go on
+# with one line on a system built on Debian, whose packages mostly carry Debian's names; they stop
+# with one line elsewhere.
 check_debian_release() {
-    local release
-    release=$(. /etc/os-release 2>/dev/null && echo "${ID:-}/${VERSION_CODENAME:-} ${PRETTY_NAME:-an unknown system}") || true
-    case $release in
-    debian/bookworm\ * | debian/trixie\ *) ;;
-    *) fail "this installs its packages with apt on Debian 12 (bookworm) or 13 (trixie), and this is ${release#* }: install the packages that docs/building.md names by hand, then build with the commands there" ;;
+    [ -z "${release_kind:-}" ] || return 0
+    read_release
+    case $release_kind in
+    stable | testing) ;;
+    derived) echo "$script: this is $release_name, built on Debian but not tested here: going on with Debian's package names, and apt will name any package this system lacks" >&2 ;;
+    *) fail "this installs its packages with apt on Debian 12 (bookworm), 13 (trixie), testing or unstable, or on a system built on Debian, and this is $release_name: install the packages that docs/building.md names by hand, then build with the commands there" ;;
     esac
 }
 
-# Installs the Debian packages of the list that are not installed yet; quiet when all are there.
-need_packages() {
+# Runs the command as root, through sudo when the script is not root.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
+
+# The names that the installed packages answer to, one a line: their own, and the names they
+# provide (on Debian testing qemu-user-static is only a name that qemu-user-binfmt provides).
+installed_names() {
+    dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n' 2>/dev/null |
+        awk -F'|' '$1 ~ /^[hi]i/ {
+            print $2
+            count = split($3, provided, ", ")
+            for (i = 1; i <= count; i++) { sub(/ .*/, "", provided[i]); print provided[i] }
+        }'
+}
+
+# Whether the release's package lists hold the name: as a package with a version, or as a name
+# that some package provides.
+in_package_lists() {
+    apt-cache showpkg "$1" 2>/dev/null | awk '
+        /^Versions:/ { section = "versions"; next }
+        /^Reverse Provides:/ { section = "providers"; next }
+        /^[A-Z][A-Za-z ]*:/ { section = ""; next }
+        section == "versions" && /^[0-9]/ || section == "providers" && NF { found = 1 }
+        END { exit !found }'
+}
+
+# Sets $missing to the packages of the list that nothing installed answers to, and $absent to
+# those of them that the release's package lists lack, updating the lists, once a run, when one
+# is missing.
+package_lists_updated=
+find_missing_packages() {
     check_debian_release
-    local missing=()
-    local package
+    missing=()
+    absent=()
+    local installed package
+    installed=$(installed_names)
     for package in "$@"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        grep -qxF -- "$package" <<<"$installed" || [[ " ${missing[*]} " == *" $package "* ]] ||
             missing+=("$package")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    quietly "updating the package lists" "${sudo[@]}" apt-get update -q
-    quietly "installing ${missing[*]}" env DEBIAN_FRONTEND=noninteractive \
-        "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+    [ ${#missing[@]} -gt 0 ] || return 0
+    [ -n "$package_lists_updated" ] || quietly "updating the package lists" as_root apt-get update -q
+    package_lists_updated=yes
+    for package in "${missing[@]}"; do
+        in_package_lists "$package" || absent+=("$package")
+    done
+}
+
+install_packages() {
+    [ $# -gt 0 ] || return 0
+    quietly "installing $*" as_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "$@"
+}
+
+# Installs the Debian packages of the list that are not installed yet; quiet when all are there.
+# A package the release lacks stops the script, with one line naming it and the release.
+need_packages() {
+    find_missing_packages "$@"
+    [ ${#absent[@]} -eq 0 ] || fail "$release_name has no package ${absent[*]} in its package lists, and this needs it"
+    install_packages "${missing[@]}"
+}
+
+# As need_packages, for the packages that only a test suite needs, which the configure leaves out
+# where they are missing: on Debian 12 and 13 every suite is required, and a package the release
+# lacks stops the script; elsewhere the suites that need it are left out, with one line, and
+# $absent_suite_packages names those packages for the configure.
+need_suite_packages() {
+    find_missing_packages "$@"
+    absent_suite_packages=("${absent[@]}")
+    [ ${#absent[@]} -eq 0 ] || {
+        [ "$release_kind" != stable ] || fail "$release_name has no package ${absent[*]} in its package lists, and its tests need it"
+        echo "$script: $release_name has no package ${absent[*]}: the tests that need it are left out" >&2
+    }
+    local installable=() package
+    for package in "${missing[@]}"; do
+        [[ " ${absent[*]} " == *" $package "* ]] || installable+=("$package")
+    done
+    install_packages "${installable[@]}"
 }
 
 # Commands to run when the script exits, however it exits.
@@ -84,8 +184,9 @@ build_release() {
     quietly "building" cmake --build "$build" --target "$@" --parallel
 }
 
-# The packages that building the program needs.
-build_packages=(cmake make g++ pkg-config freeglut3-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev libxi-dev)
+# The packages that building the program needs. freeglut3-dev and pkg-config are only transitional
+# names for libglut-dev and pkgconf on every release since Debian 12.
+build_packages=(cmake make g++ pkgconf libglut-dev libglu1-mesa-dev libgl-dev libgl1-mesa-dri libx11-dev libxi-dev)
 
 # The packages that the Windows builds need: the cross compilers, and what fetches and unpacks
 # freeglut's Debian source package.
@@ -112,13 +213,18 @@ pc_packages=(qemu-system-x86 qemu-user-static debootstrap debian-archive-keyring
 # harness, on a virtual display.
 harness_packages=(libgtest-dev "${picture_packages[@]}")
 
-# The packages that the tests, and the virtual display, need on top; the web tests' own npm
-# packages come from tests/web/package-lock.json.
-test_packages=(libgtest-dev "${picture_packages[@]}" valgrind dpkg-dev file unzip
-    lintian desktop-file-utils appstream clang clang-format clang-tidy cmake-format shellcheck
-    wine64 "${windows_packages[@]}" "${web_packages[@]}" chromium firefox-esr weston xwayland
-    xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway x11-xserver-utils x11-xkb-utils "${pc_packages[@]}" "${cross_packages[@]}" piuparts diffoscope-minimal
-    git)
+# The packages that the tests, and the virtual display, need on top; the web tests' npm
+# packages come from tests/web/package-lock.json. The browsers are here, not with the suites'
+# packages: the web page's benchmark runs in both.
+test_packages=(libgtest-dev "${picture_packages[@]}" dpkg-dev file unzip
+    clang clang-format clang-tidy cmake-format shellcheck "${windows_packages[@]}" "${web_packages[@]}"
+    chromium firefox-esr x11-xkb-utils git "${cross_packages[@]}")
+
+# The packages that only one suite of tests needs, each a program the configure looks for (see
+# tests/CMakeLists.txt): where a release lacks one, that suite can be left out.
+suite_packages=(valgrind lintian desktop-file-utils appstream piuparts diffoscope-minimal wine64
+    weston xwayland xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway
+    x11-xserver-utils "${pc_packages[@]}")
 
 # Installs the web tests' npm packages as the lock file pins them, once. npm comes from Debian's
 # own package where the machine has none; a node and npm that are there already are kept.

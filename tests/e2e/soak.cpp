@@ -252,6 +252,17 @@ int main(int argc, char** argv)
         storm.screenWidth = DisplayWidth(program.display(), DefaultScreen(program.display()));
         storm.screenHeight = DisplayHeight(program.display(), DefaultScreen(program.display()));
 
+        // Before the storm the program draws a few thousand frames, one for each key that keeps
+        // the square the yellow it starts with: the graphics driver's buffers reach their size
+        // only after that many (Mesa 26.1's llvmpipe takes one more megabyte after some 3,300
+        // frames, which at the 30 ms tick alone come 100 s in).
+        constexpr int driverWarmUpFrames = 4000;
+        storm.move(320, 240);
+        for (int frame = 0; frame < driverWarmUpFrames; ++frame) {
+            program.typeKey(XK_y);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+
         std::vector<std::pair<double, double>> memory;
         long events = 0;
         const auto start = Clock::now();

@@ -160,12 +160,16 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
         expectClosesCleanly(*screen, window, program);
     } else if (outcome == Outcome::notStarted) {
         const std::optional<int> status = program.waitForExit(scaled(waits::ending));
-        ASSERT_TRUE(status.has_value()) << "showed a window";
+        if (!status) {
+            FAIL() << "showed a window";
+        }
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         EXPECT_EQ(program.output(), "");
     } else {
         const std::optional<int> status = program.waitForExit(scaled(waits::ending));
-        ASSERT_TRUE(status.has_value()) << "showed a window instead of refusing";
+        if (!status) {
+            FAIL() << "showed a window instead of refusing";
+        }
         EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
         const std::string output = program.output();
         const std::string firstLine = output.substr(0, output.find('\n'));

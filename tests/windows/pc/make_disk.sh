@@ -14,8 +14,11 @@ export container=lxc
 debootstrap --arch=i386 --foreign --variant=minbase --include="$packages" \
     --keyring=/usr/share/keyrings/debian-archive-keyring.gpg "$release" "$root" "$mirror"
 
+# The static emulator: qemu-i386-static up to Debian 13; on Debian testing qemu-user's qemu-i386,
+# itself static, took its place.
+qemu=$(command -v qemu-i386-static || command -v qemu-i386)
 mount -t binfmt_misc binfmt_misc "$dir/binfmt"
-printf "%s" ":i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F" \
+printf "%s" ":i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:$qemu:F" \
     >"$dir/binfmt/register"
 
 mkdir -p "$root/etc/initramfs-tools/conf.d" "$root/usr/share/initramfs-tools/modules.d"
