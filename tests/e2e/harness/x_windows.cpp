@@ -205,13 +205,11 @@ Window frameOf(Display* display, Window window)
 
 bool isInside(Display* display, Window inner, Window outer)
 {
-    for (Window parent = parentOf(display, inner); parent != 0;
-         parent = parentOf(display, parent)) {
-        if (parent == outer) {
-            return true;
-        }
+    Window parent = parentOf(display, inner);
+    while (parent != 0 && parent != outer) {
+        parent = parentOf(display, parent);
     }
-    return false;
+    return parent != 0;
 }
 
 WindowPlacement placementNow(Display* display, Window window)
