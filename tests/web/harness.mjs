@@ -312,7 +312,8 @@ export function testPages() {
     server?.close();
     for (const view of views) {
       assert.deepEqual(view.problems, [], 'the console showed errors');
-      // Firefox opens each new tab on an empty data: address before the page's own.
+      // HACK: Firefox ESR 153: it opens each new tab on an empty data: address before the
+      // page's own.
       const elsewhere = view.requests.filter(
         (url) => !url.startsWith(server.url) && url !== 'data:,',
       );

@@ -120,7 +120,8 @@ describe('the fall', () => {
     assert.ok(tops.includes(null), 'the square was never out of sight at 480');
   });
 
-  // Firefox's clock counts whole milliseconds, so there one period reads as 29, 30 or 31 ms: it is
+  // HACK: Firefox ESR 153: its clock counts whole milliseconds, so there one period reads as 29, 30
+  // or 31 ms: it is
   // measured over stretches of ten ticks, and its timers, which fire up to a millisecond late
   // (30.5 to 30.7 ms a tick on average here, against Chromium's 30.4 to 30.5), get 31 ms.
   const [ticksMeasured, longestPeriod] = browserName === 'firefox' ? [10, 31] : [1, 30.5];
@@ -215,7 +216,8 @@ describe('the slider', () => {
     );
   });
 
-  // WebDriver BiDi, which drives Firefox, moves the pointer only within the page's viewport.
+  // HACK: Firefox ESR 153: WebDriver BiDi, which drives it, moves the pointer only within the
+  // page's viewport.
   const outsideThePage = browserName === 'firefox' && 'Firefox is driven only within the page';
   test(
     'a button released outside the page ends the drag: the bar stays where it was left',
@@ -350,11 +352,11 @@ describe('the controls', () => {
     return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
   };
 
-  // The last Shift+Tab takes the focus into the browser's own controls, and there Firefox ESR 140
-  // keeps it for every tab opened after, closed or not: their documents have no focus, Enter on a
-  // button clicks nothing and a click in a frame gives it none. A person's click in a page would
-  // take the focus back; the automation's clicks stay inside the page. So this test has a browser
-  // of its own.
+  // HACK: Firefox ESR 140: the last Shift+Tab takes the focus into the browser's own controls,
+  // and there it keeps it for every tab opened after, closed or not: their documents have no
+  // focus, Enter on a button clicks nothing and a click in a frame gives it none. A person's click
+  // in a page would take the focus back; the automation's clicks stay inside the page. So this
+  // test has a browser of its own.
   test('Tab and Shift+Tab move the focus through the canvas and the colour buttons and out, the focus shows as a ring only then, and the keys still reach the program', async () => {
     const ownBrowser = await launchBrowser();
     try {
