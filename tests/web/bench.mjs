@@ -1,19 +1,23 @@
-// The web page's benchmark: whole-browser CPU while the page runs, and the time from the start
-// of its load to its first drawn frame, in Chromium and in Firefox, against a page of WebGL
+// The web page's benchmark: whole-browser CPU while the page runs, the time from the start of its
+// load to its first draw call and to its first frame that holds the whole scene, and the time to
+// the words a browser without WebGL shows, in Chromium and in Firefox, against a page of WebGL
 // written by hand that draws the same scene on a 30 ms timer (reference/index.html). Each page
-// runs in a browser of its own, the pages of a round one after another, and each figure is the
-// median over the rounds. Prints a table with the ratios to the hand-written page.
+// runs in a browser of its own, started cold, the pages of a round one after another, and each
+// figure is the median over the rounds. Prints a table with the ratios to the hand-written page,
+// and the files each page was served, with their types.
 // Usage: node bench.mjs [--seconds N] [--settle N] [--rounds N] [--browsers chromium,firefox]
+//                       [--wasm-type TYPE]   (the type .wasm goes with; application/wasm unless said)
 import { parseArgs } from 'node:util';
 
-import { cpuSeconds, launchBrowser, startServer } from './harness.mjs';
+import { cpuSeconds, launchBrowser, scene, startServer } from './harness.mjs';
 
 const { values } = parseArgs({
   options: {
     seconds: { type: 'string', default: '10' },
     settle: { type: 'string', default: '3' },
-    rounds: { type: 'string', default: '3' },
+    rounds: { type: 'string', default: '7' },
     browsers: { type: 'string', default: 'chromium,firefox' },
+    'wasm-type': { type: 'string', default: 'application/wasm' },
   },
 });
 const seconds = Number(values.seconds);
@@ -21,36 +25,86 @@ const settle = Number(values.settle);
 const rounds = Number(values.rounds);
 const browsers = values.browsers.split(',');
 
-// Notes when the page first draws, whatever draws it.
-function noteFirstDraw() {
+// Runs in the page before its scripts, the same in both pages: notes when it first calls a draw,
+// and, reading the drawing buffer back after the draw calls of each task until it holds the whole
+// scene (the blue ground, the yellow square whole, the red bar), when it first did; and when the
+// words that stand in for the canvas first show.
+function noteFirstFrames({ height, squareColumn, barColumn, square, bar }) {
+  const bench = {};
+  window.bench = bench;
+  const blue = '0,0,255';
+  const columnOf = (gl, x) => {
+    const pixels = new Uint8Array(height * 4);
+    gl.readPixels(x, 0, 1, height, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+    // GL rows count from the bottom.
+    return Array.from({ length: height }, (_, y) =>
+      pixels
+        .slice((height - 1 - y) * 4)
+        .slice(0, 3)
+        .join(),
+    );
+  };
+  const holdsScene = (gl) => {
+    const squareRows = columnOf(gl, squareColumn);
+    const yellowRows = squareRows.filter((colour) => colour === '255,255,0').length;
+    const rest = squareRows.every((colour) => colour === blue || colour === '255,255,0');
+    const barRows = columnOf(gl, barColumn);
+    const barShows = barRows.every((colour, y) => colour === (y < bar.height ? '255,0,0' : blue));
+    return yellowRows === square.size && rest && barShows;
+  };
+  let checkQueued = false;
   for (const name of ['drawArrays', 'drawElements']) {
     const draw = WebGLRenderingContext.prototype[name];
     WebGLRenderingContext.prototype[name] = function (...args) {
-      window.benchFirstDraw ??= performance.now();
-      return draw.apply(this, args);
+      bench.firstDraw ??= performance.now();
+      const result = draw.apply(this, args);
+      if (bench.firstScene === undefined && !checkQueued) {
+        checkQueued = true;
+        queueMicrotask(() => {
+          checkQueued = false;
+          if (bench.firstScene === undefined && holdsScene(this))
+            bench.firstScene = performance.now();
+        });
+      }
+      return result;
     };
   }
+  new MutationObserver(() => {
+    const notice = document.getElementById('notice');
+    if (notice && !notice.hidden && notice.textContent) bench.words ??= performance.now();
+  }).observe(document, { subtree: true, childList: true, attributes: true });
 }
 
 const sleep = (s) => new Promise((resolve) => setTimeout(resolve, s * 1000));
 
-const program = await startServer();
+const program = await startServer({ servedAs: { '.wasm': values['wasm-type'] } });
 const byHand = await startServer({ root: new URL('reference/', import.meta.url).pathname });
 const pages = [
-  { name: 'the page', url: program.url },
+  { name: 'the page', server: program },
   // The focus moved onto the canvas by keyboard, as a visitor's Tab and Shift+Tab move it.
-  { name: 'the page, its focus ring shown', url: program.url, ring: true },
-  { name: 'by hand', url: byHand.url },
+  { name: 'the page, its focus ring shown', server: program, ring: true },
+  { name: 'by hand', server: byHand },
+  // In a browser with WebGL turned off: the time to the words alone.
+  { name: 'the page, WebGL off', server: program, webgl: false },
 ];
 
 async function measure(browserName, page) {
-  const browser = await launchBrowser({ name: browserName });
+  const browser = await launchBrowser({ name: browserName, webgl: page.webgl ?? true });
   try {
     const tab = await browser.newPage();
-    await tab.evaluateOnNewDocument(noteFirstDraw);
-    await tab.goto(page.url, { waitUntil: 'load' });
-    await tab.waitForFunction(() => window.benchFirstDraw !== undefined, { timeout: 30000 });
-    const firstDrawMs = await tab.evaluate(() => window.benchFirstDraw);
+    await tab.evaluateOnNewDocument(noteFirstFrames, scene);
+    page.server.served.length = 0;
+    await tab.goto(page.server.url, { waitUntil: 'load' });
+    if (page.webgl === false) {
+      await tab.waitForFunction(() => window.bench.words !== undefined, { timeout: 30000 });
+      return {
+        words: await tab.evaluate(() => window.bench.words),
+        served: [...page.server.served],
+      };
+    }
+    await tab.waitForFunction(() => window.bench.firstScene !== undefined, { timeout: 30000 });
+    const { firstDraw, firstScene } = await tab.evaluate(() => window.bench);
+    const served = [...page.server.served];
     if (page.ring) {
       await tab.keyboard.press('Tab');
       await tab.keyboard.down('Shift');
@@ -65,7 +119,7 @@ async function measure(browserName, page) {
     const start = performance.now();
     await sleep(seconds);
     const cpu = ((cpuSeconds(browser) - before) / ((performance.now() - start) / 1000)) * 100;
-    return { cpu, firstDrawMs };
+    return { cpu, firstDraw, firstScene, served };
   } finally {
     await browser.close();
   }
@@ -90,21 +144,30 @@ const median = (numbers) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 console.log(
-  `Whole-browser CPU over ${seconds} s after ${settle} s, and time to the first drawn frame; medians of ${rounds} rounds`,
+  `Whole-browser CPU over ${seconds} s after ${settle} s, the time from the start of the load to the first draw call and to the first frame that holds the scene; medians of ${rounds} cold starts`,
 );
-console.log('| browser | page | CPU (% of a core) | x by hand | first frame (ms) | x by hand |');
-console.log('|---|---|---|---|---|---|');
+console.log(
+  '| browser | page | CPU (% of a core) | x by hand | first draw call (ms) | x by hand | first frame with the scene (ms) | x by hand |',
+);
+console.log('|---|---|---|---|---|---|---|---|');
+const served = new Set();
 for (const browserName of browsers) {
-  const of = (name) => results.get(`${browserName}\t${name}`);
-  const reference = {
-    cpu: median(of('by hand').map((r) => r.cpu)),
-    first: median(of('by hand').map((r) => r.firstDrawMs)),
-  };
-  for (const page of pages) {
-    const cpu = median(of(page.name).map((r) => r.cpu));
-    const first = median(of(page.name).map((r) => r.firstDrawMs));
+  const of = (name, figure) => median(results.get(`${browserName}\t${name}`).map((r) => r[figure]));
+  const cell = (name, figure, digits) =>
+    `${of(name, figure).toFixed(digits)} | ${(of(name, figure) / of('by hand', figure)).toFixed(2)}`;
+  for (const page of pages.filter((page) => page.webgl !== false)) {
     console.log(
-      `| ${browserName} | ${page.name} | ${cpu.toFixed(1)} | ${(cpu / reference.cpu).toFixed(2)} | ${first.toFixed(0)} | ${(first / reference.first).toFixed(2)} |`,
+      `| ${browserName} | ${page.name} | ${cell(page.name, 'cpu', 1)} | ${cell(page.name, 'firstDraw', 0)} | ${cell(page.name, 'firstScene', 0)} |`,
     );
   }
+  for (const page of pages) {
+    for (const { path, type } of results.get(`${browserName}\t${page.name}`)[0].served)
+      served.add(`${page.name === 'by hand' ? 'by hand' : 'the page'}: ${path} as ${type}`);
+  }
 }
+const words = (name) =>
+  median(results.get(`${name}\tthe page, WebGL off`).map((r) => r.words)).toFixed(0);
+console.log(
+  `Words in place of the canvas with WebGL turned off (ms): ${browsers.map((name) => `${name} ${words(name)}`).join(', ')}`,
+);
+console.log(`Served: ${[...served].join('; ')}`);

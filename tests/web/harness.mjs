@@ -24,28 +24,34 @@ export const yellow = [255, 255, 0];
 export const green = [0, 255, 0];
 export const red = [255, 0, 0];
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+export const types = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.wasm': 'application/wasm',
+};
 
 // Serves the built page, or the folder given, from 127.0.0.1 on a free port; each response waits
-// delayMs first.
-export async function startServer({ delayMs = 0, root = webRoot } = {}) {
+// delayMs first. Each file goes with its type from servedAs, else from types; served lists each
+// path and type sent.
+export async function startServer({ delayMs = 0, root = webRoot, servedAs = {} } = {}) {
+  const served = [];
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     await new Promise((resolve) => setTimeout(resolve, delayMs));
     try {
       const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': types[extname(file)] ?? 'application/octet-stream',
-      });
+      const type = servedAs[extname(file)] ?? types[extname(file)] ?? 'application/octet-stream';
+      response.writeHead(200, { 'Content-Type': type });
       response.end(body);
+      served.push({ path, type });
     } catch {
       response.writeHead(404);
       response.end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
 }
 
 export const browserName = process.env.VELTRAND_BROWSER || 'chromium';
