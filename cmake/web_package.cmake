@@ -4,6 +4,8 @@
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
 set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
                                                      "${web_motion_library};${web_canvas_library}")
+# The program draws in the context that the page's script made when it checked for WebGL.
+target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT)
 
 set(web_script veltrand.js)
 set(web_module veltrand.wasm)

@@ -23,20 +23,25 @@
     notice.hidden = false;
   }
 
-  // The program draws through WebGL 1; a canvas of the page's own asks for it without touching
-  // the one the program will use.
-  function webglOffered() {
+  // The program draws through WebGL 1, in the context made here on its own canvas, which
+  // Emscripten takes over (-sGL_PREINITIALIZED_CONTEXT): the one context is both the check and
+  // the program's, with the attributes GLUT asks for a double-buffered RGB window (no alpha,
+  // depth, stencil or multisampling). Where the browser makes none, the program is not loaded.
+  function programContext() {
     try {
-      var gl = document.createElement('canvas').getContext('webgl');
-      var release = gl && gl.getExtension('WEBGL_lose_context');
-      if (release) release.loseContext();
-      return Boolean(gl);
+      return canvas.getContext('webgl', {
+        alpha: false,
+        depth: false,
+        stencil: false,
+        antialias: false,
+      });
     } catch {
-      return false;
+      return null;
     }
   }
 
-  if (!webglOffered()) {
+  var context = programContext();
+  if (!context) {
     tell(
       'Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
         "Turn WebGL on in the browser's settings, or open the page in another browser.",
@@ -170,6 +175,7 @@
   var emulationNotice = /^WARNING: using emscripten GL (immediate mode )?emulation/;
   window.Module = {
     canvas: canvas,
+    preinitializedWebGLContext: context,
     printErr: function (text) {
       if (!emulationNotice.test(text)) console.error(text);
     },
