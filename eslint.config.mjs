@@ -15,6 +15,11 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
+    // The program's script, inline in the page before the page's own, defines startVeltrand.
+    files: ['platform/web_page.js'],
+    languageOptions: { globals: { startVeltrand: 'readonly' } },
+  },
+  {
     // The GLUT handlers are Emscripten libraries: these names are Emscripten's, in scope where
     // the handlers are linked into the program's script.
     files: ['platform/web_glut_*.js'],

@@ -1,19 +1,29 @@
-# The web page: the program compiled to WebAssembly, with the web layer's glRectf, beside its
-# page and the page's script at the top of the build tree, and a zip of the four that any static
-# web server can serve.
+# The web page: the program compiled to WebAssembly, with the web layer's glRectf, and the page
+# that holds it, index.html at the top of the build tree, one file that any static web server can
+# serve (in a zip).
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
 set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
                                                      "${web_motion_library};${web_canvas_library}")
-# The program draws in the context that the page's script made when it checked for WebGL.
-target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT)
+# The program draws in the context that the page's script made when it checked for WebGL. Its
+# script starts only when the page's script calls it (MODULARIZE), so that the page can hold it
+# and a browser without WebGL never runs it; the page's script hands it its module's bytes, which
+# the page holds too (Emscripten's own SINGLE_FILE would fetch them from a data: address).
+target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT -sMODULARIZE
+                    -sEXPORT_NAME=startVeltrand)
 
-set(web_script veltrand.js)
-set(web_module veltrand.wasm)
-set(web_page_script page.js)
-configure_file(platform/web_index.html ${CMAKE_BINARY_DIR}/index.html @ONLY)
-configure_file(platform/web_page.js ${CMAKE_BINARY_DIR}/${web_page_script} COPYONLY)
-install(FILES ${CMAKE_BINARY_DIR}/index.html ${CMAKE_BINARY_DIR}/${web_page_script}
-              ${CMAKE_BINARY_DIR}/${web_script} ${CMAKE_BINARY_DIR}/${web_module} DESTINATION .)
+set(web_page ${CMAKE_BINARY_DIR}/index.html)
+set(web_page_sources ${PROJECT_SOURCE_DIR}/platform/web_index.html
+                     ${PROJECT_SOURCE_DIR}/platform/web_page.js)
+add_custom_command(OUTPUT ${web_page}
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/platform/web_index.html
+          -DPAGE_SCRIPT=${PROJECT_SOURCE_DIR}/platform/web_page.js
+          -DPROGRAM=$<TARGET_FILE:veltrand> -DMODULE=${CMAKE_BINARY_DIR}/veltrand.wasm
+          -DOUTPUT=${web_page}
+          -P ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
+  DEPENDS veltrand ${web_page_sources} ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
+  COMMENT "Writing the web page, its scripts inline")
+add_custom_target(web_page ALL DEPENDS ${web_page})
+install(FILES ${web_page} DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME veltrand-${PROJECT_VERSION}-web)

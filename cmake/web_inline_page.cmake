@@ -1,0 +1,23 @@
+# Writes the web page: platform/web_index.html with the program's script and the page's own
+# script in place of @web_program@ and @web_page_script@, and the program's module, in hex, in
+# place of @web_module_hex@ in the page's script, so that a visitor's browser asks for one file.
+# Run by cmake/web_package.cmake:
+#   cmake -DPAGE=... -DPAGE_SCRIPT=... -DPROGRAM=... -DMODULE=... -DOUTPUT=... -P web_inline_page.cmake
+file(READ ${PAGE} page)
+file(READ ${PAGE_SCRIPT} page_script)
+file(READ ${PROGRAM} program)
+file(READ ${MODULE} module_hex HEX)
+# Inside a script element, "</script" would end it early and "<!--" changes how the rest parses.
+foreach(script IN ITEMS page_script program)
+  string(TOLOWER "${${script}}" lowered)
+  foreach(marker IN ITEMS "</script" "<!--")
+    string(FIND "${lowered}" "${marker}" found)
+    if(NOT found EQUAL -1)
+      message(FATAL_ERROR "${script} holds ${marker}, which cannot stand inside the page's <script>")
+    endif()
+  endforeach()
+endforeach()
+string(REPLACE "@web_program@" "${program}" page "${page}")
+string(REPLACE "@web_module_hex@" "${module_hex}" page_script "${page_script}")
+string(REPLACE "@web_page_script@" "${page_script}" page "${page}")
+file(WRITE ${OUTPUT} "${page}")
