@@ -3,11 +3,13 @@
 // it, so a dragged bar ends one event behind the pointer. This handler takes the place of GLUT's
 // own, before glutInit registers it, and hands on the new position, as the desktop toolkits do.
 // The program's glutMotionFunc brings it in. It calls the callback through the function table
-// itself, as Emscripten's makeDynCall macro would in this build, so that the file is plain
-// JavaScript that Prettier and ESLint can read.
+// itself, with getWasmTableEntry, as Emscripten's makeDynCall macro would in this build, so that
+// the file is plain JavaScript that Prettier and ESLint can read; GLUT's own handlers call the
+// same function, so it is there wherever GLUT is (naming it as a dependency would draw a warning:
+// it is internal to Emscripten).
 mergeInto(LibraryManager.library, {
   glutMotionFunc__deps: ['$webPointerMotion'],
-  $webPointerMotion__deps: ['$GLUT', '$Browser', '$getWasmTableEntry'],
+  $webPointerMotion__deps: ['$GLUT', '$Browser'],
   $webPointerMotion__postset: 'GLUT.onMousemove = webPointerMotion;',
   $webPointerMotion: function (event) {
     var lastX = Browser.mouseX;
