@@ -10,6 +10,9 @@ set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
 # the page holds too (Emscripten's own SINGLE_FILE would fetch them from a data: address).
 target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT -sMODULARIZE
                     -sEXPORT_NAME=startVeltrand)
+# Emscripten turns on every WebGL extension it knows as it takes the context over, forty calls
+# that cost 110 to 150 ms in Chromium here before the first frame; the program needs none.
+target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
 set(web_page_sources ${PROJECT_SOURCE_DIR}/platform/web_index.html
