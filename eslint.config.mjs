@@ -21,7 +21,7 @@ export default [
   },
   {
     // The GLUT handlers are Emscripten libraries: these names are Emscripten's, in scope where
-    // the handlers are linked into the program's script.
+    // they are linked into the program's script.
     files: ['platform/web_glut_*.js'],
     languageOptions: {
       globals: {
@@ -31,6 +31,7 @@ export default [
         GLUT: 'readonly',
         Module: 'readonly',
         getWasmTableEntry: 'readonly',
+        _glutReshapeWindow: 'readonly',
       },
     },
   },

@@ -2,8 +2,7 @@
 # that holds it, index.html at the top of the build tree, one file that any static web server can
 # serve (in a zip).
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
-set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
-                                                     "${web_motion_library};${web_canvas_library}")
+set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS "${web_glut_libraries}")
 # The program draws in the context that the page's script made when it checked for WebGL. Its
 # script starts only when the page's script calls it (MODULARIZE), so that the page can hold it
 # and a browser without WebGL never runs it; the page's script hands it its module's bytes, which
