@@ -167,7 +167,6 @@
     canvas.focus({ focusVisible: false });
   }
   canvas.addEventListener('pointerdown', focusCanvasQuietly);
-  focusCanvasQuietly();
 
   // Emscripten's GL emulation announces itself when it starts; from Emscripten 3.1.69 on, as
   // errors in the console, where a visitor would take them for faults. Those notices alone are
@@ -199,4 +198,7 @@
   } finally {
     console.error = consoleError;
   }
+  // Only once the program has drawn its first picture: a focus asks for the page's layout, which
+  // took Firefox 10 ms here before the page's first frame.
+  focusCanvasQuietly();
 })();
