@@ -15,8 +15,8 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    // The program's script, inline in the page before the page's own, defines startVeltrand.
-    files: ['platform/web_page.js'],
+    // The lines that start the program end its script, whose factory is startVeltrand.
+    files: ['platform/web_start.js'],
     languageOptions: { globals: { startVeltrand: 'readonly' } },
   },
   {

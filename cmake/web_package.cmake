@@ -2,13 +2,16 @@
 # that holds it, index.html at the top of the build tree, one file that any static web server can
 # serve (in a zip).
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
-set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS "${web_glut_libraries}")
+set(web_start_script ${PROJECT_SOURCE_DIR}/platform/web_start.js)
+set_target_properties(veltrand PROPERTIES SUFFIX .js
+                      LINK_DEPENDS "${web_glut_libraries};${web_start_script}")
 # The program draws in the context that the page's script made when it checked for WebGL. Its
-# script starts only when the page's script calls it (MODULARIZE), so that the page can hold it
-# and a browser without WebGL never runs it; the page's script hands it its module's bytes, which
-# the page holds too (Emscripten's own SINGLE_FILE would fetch them from a data: address).
+# script is a factory (MODULARIZE) that its last lines (platform/web_start.js) call only where
+# the page's script, run before it, made that context, so that the page can hold the program and
+# a browser without WebGL never runs it; the page's script hands it its module's bytes, which the
+# page holds too (Emscripten's own SINGLE_FILE would fetch them from a data: address).
 target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT -sMODULARIZE
-                    -sEXPORT_NAME=startVeltrand)
+                    -sEXPORT_NAME=startVeltrand --extern-post-js=${web_start_script})
 # Emscripten turns on every WebGL extension it knows as it takes the context over, forty calls
 # that cost 110 to 150 ms in Chromium here before the first frame; the program needs none.
 target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)

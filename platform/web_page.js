@@ -1,4 +1,4 @@
-// The page's own script, which starts the program: it says in words when the browser's GL fails,
+// The page's own script, run before the program's, which it readies: it says in words when the browser's GL fails,
 // turns one finger on the canvas into the left button, hands the colour buttons' presses to the
 // program as keys, lets Tab and the buttons' own keys past GLUT, and gives the canvas the focus.
 // Its listeners sit on the window ahead of the ones GLUT adds there, so that they see each event
@@ -172,6 +172,7 @@
   // errors in the console, where a visitor would take them for faults. Those notices alone are
   // left out; anything else the runtime reports still goes to the console.
   var emulationNotice = /^WARNING: using emscripten GL (immediate mode )?emulation/;
+  var consoleError = console.error.bind(console);
   // The program's module, which the build writes into this script in hex.
   var moduleHex = '@web_module_hex@';
   var moduleBytes = new Uint8Array(moduleHex.length / 2);
@@ -183,22 +184,12 @@
     preinitializedWebGLContext: context,
     wasmBinary: moduleBytes,
     printErr: function (text) {
-      if (!emulationNotice.test(text)) console.error(text);
+      if (!emulationNotice.test(text)) consoleError(text);
     },
+    // Only once the program has drawn its first picture: a focus asks for the page's layout,
+    // which took Firefox 10 ms here before the page's first frame.
+    postRun: focusCanvasQuietly,
   };
-  // Emscripten 6.0 (Debian testing's) makes the announcement before it takes printErr, through
-  // the console.error that it binds as the program starts: while it starts, that is one with the
-  // same filter.
-  var consoleError = console.error;
-  console.error = function (text) {
-    if (!emulationNotice.test(text)) consoleError.apply(console, arguments);
-  };
-  try {
-    startVeltrand(window.Module);
-  } finally {
-    console.error = consoleError;
-  }
-  // Only once the program has drawn its first picture: a focus asks for the page's layout, which
-  // took Firefox 10 ms here before the page's first frame.
-  focusCanvasQuietly();
+  // The program's script, next in the page, starts the program in this Module
+  // (platform/web_start.js).
 })();
