@@ -21,6 +21,8 @@
     canvas.hidden = true;
     document.getElementById('controls').hidden = true;
     notice.hidden = false;
+    // The canvas that held the focus is gone: the focus goes on to what the visitor can do.
+    if (action) notice.querySelector('button').focus();
   }
 
   // The program draws through WebGL 1, in the context made here on its own canvas, which

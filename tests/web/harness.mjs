@@ -11,6 +11,7 @@ import { readFileSync, readdirSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
+import { createRequire } from 'node:module';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
@@ -56,9 +57,10 @@ export async function startServer({ delayMs = 0, root = webRoot, servedAs = {} }
 
 export const browserName = process.env.VELTRAND_BROWSER || 'chromium';
 
-// webgl: false launches the browser with WebGL turned off; name is chromium or firefox.
-export async function launchBrowser({ webgl = true, name = browserName } = {}) {
-  if (name === 'firefox') return launchFirefox({ webgl });
+// webgl: false launches the browser with WebGL turned off, javascript: false with JavaScript
+// turned off; name is chromium or firefox.
+export async function launchBrowser({ webgl = true, javascript = true, name = browserName } = {}) {
+  if (name === 'firefox') return launchFirefox({ webgl, javascript });
   return puppeteer.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
@@ -72,6 +74,7 @@ export async function launchBrowser({ webgl = true, name = browserName } = {}) {
       '--disable-sync',
       '--no-first-run',
       ...(webgl ? [] : ['--disable-webgl']),
+      ...(javascript ? [] : ['--blink-settings=scriptEnabled=false']),
     ],
   });
 }
@@ -146,7 +149,7 @@ export function longestWaitSince(browser, earlier) {
 }
 
 // Firefox on an Xvfb of its own, which stops when the browser does.
-async function launchFirefox({ webgl }) {
+async function launchFirefox({ webgl, javascript }) {
   const xvfb = spawn(
     'Xvfb',
     ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
@@ -168,7 +171,7 @@ async function launchFirefox({ webgl }) {
       executablePath: '/usr/bin/firefox-esr',
       headless: false,
       defaultViewport: { width: 1024, height: 768 },
-      extraPrefsFirefox: { 'webgl.disabled': !webgl },
+      extraPrefsFirefox: { 'webgl.disabled': !webgl, 'javascript.enabled': javascript },
       env: { ...process.env, DISPLAY: display },
     });
     browser.once('disconnected', () => xvfb.kill());
@@ -389,6 +392,21 @@ export function differencesFromScene(picture, squareTop, squareColour = yellow) 
     }
   }
   return differences.slice(0, 5);
+}
+
+// What axe-core finds wrong with the page as it stands, by the WCAG rules and its own best
+// practices: one line for each rule broken, with the elements that break it.
+const axeSource = readFileSync(
+  createRequire(import.meta.url).resolve('axe-core/axe.min.js'),
+  'utf8',
+);
+export async function accessibilityViolations(page) {
+  await page.evaluate(axeSource);
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations);
+  return violations.map(
+    (violation) =>
+      `${violation.id}: ${violation.help} (${violation.nodes.map((node) => node.target).join(', ')})`,
+  );
 }
 
 // Real pointer input at canvas coordinates, which may lie outside the canvas.

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import {
+  accessibilityViolations,
   barAt,
   barColumn,
   blue,
@@ -445,6 +446,11 @@ describe('the controls', () => {
     assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1, 'the buttons changed the speed');
   });
 
+  test('axe-core finds nothing wrong with the page as it runs', async () => {
+    const view = await freshPage();
+    assert.deepEqual(await accessibilityViolations(view.page), []);
+  });
+
   // Chromium shows its accessibility tree over the DevTools protocol; WebDriver BiDi shows none,
   // so in Firefox the names are read off the page alone.
   test('the canvas and the buttons say what they are to assistive technology', async () => {
@@ -500,6 +506,9 @@ describe('GL failures', () => {
       );
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.deepEqual(view.problems, []);
+      const ticks = await view.page.evaluate(() => window.veltrandRecorder.ticks.length);
+      assert.equal(ticks, 0, 'the program started without WebGL');
+      assert.deepEqual(await accessibilityViolations(view.page), []);
     } finally {
       await withoutWebgl.close();
     }
@@ -516,6 +525,12 @@ describe('GL failures', () => {
       await view.page.$eval('#notice', (notice) => notice.textContent),
       /picture was lost.*Reload/s,
     );
+    assert.equal(
+      await view.page.evaluate(() => document.activeElement.textContent),
+      'Reload',
+      'the focus is not on Reload',
+    );
+    assert.deepEqual(await accessibilityViolations(view.page), []);
     await new Promise((resolve) => setTimeout(resolve, 500));
     await view.page.evaluate(() => window.loseContext.restoreContext());
     await new Promise((resolve) => setTimeout(resolve, 500));
@@ -533,5 +548,33 @@ describe('GL failures', () => {
     view.canvas = await view.page.$('canvas');
     const square = span(await screenshot(view), squareColumn);
     assert.ok(square && same(square.colour, yellow), 'the picture did not come back after Reload');
+  });
+});
+
+describe('without JavaScript', () => {
+  test('the page says in words that the program needs it, in place of the canvas and its controls', async () => {
+    const withoutJavascript = await launchBrowser({ javascript: false });
+    try {
+      const page = await withoutJavascript.newPage();
+      await page.goto(server().url, { waitUntil: 'load' });
+      const shown = await page.evaluate(() => {
+        const showing = (element) => element.getClientRects().length > 0;
+        return {
+          words: [...document.querySelectorAll('.notice')]
+            .filter(showing)
+            .map((notice) => notice.textContent.replace(/\s+/g, ' ')),
+          canvas: showing(document.querySelector('canvas')),
+          controls: showing(document.getElementById('controls')),
+        };
+      });
+      assert.equal(shown.words.length, 1, `the words shown: ${JSON.stringify(shown.words)}`);
+      assert.match(shown.words[0], /needs JavaScript.*turned it off|needs JavaScript.*turned off/);
+      assert.deepEqual(
+        { canvas: shown.canvas, controls: shown.controls },
+        { canvas: false, controls: false },
+      );
+    } finally {
+      await withoutJavascript.close();
+    }
   });
 });
