@@ -3,8 +3,8 @@
 # serve (in a zip).
 target_sources(veltrand PRIVATE platform/web_rect.cpp)
 set(web_start_script ${PROJECT_SOURCE_DIR}/platform/web_start.js)
-set_target_properties(veltrand PROPERTIES SUFFIX .js
-                      LINK_DEPENDS "${web_glut_libraries};${web_start_script}")
+set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
+                                                     "${web_glut_libraries};${web_start_script}")
 # The program draws in the context that the page's script made when it checked for WebGL. Its
 # script is a factory (MODULARIZE) that its last lines (platform/web_start.js) call only where
 # the page's script, run before it, made that context, so that the page can hold the program and
@@ -22,12 +22,13 @@ target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
 set(web_page_sources ${PROJECT_SOURCE_DIR}/platform/web_index.html
                      ${PROJECT_SOURCE_DIR}/platform/web_page.js)
-add_custom_command(OUTPUT ${web_page}
-  COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/platform/web_index.html
-          -DPAGE_SCRIPT=${PROJECT_SOURCE_DIR}/platform/web_page.js
-          -DPROGRAM=$<TARGET_FILE:veltrand> -DMODULE=${CMAKE_BINARY_DIR}/veltrand.wasm
-          -DOUTPUT=${web_page}
-          -P ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
+add_custom_command(
+  OUTPUT ${web_page}
+  COMMAND
+    ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/platform/web_index.html
+    -DPAGE_SCRIPT=${PROJECT_SOURCE_DIR}/platform/web_page.js -DPROGRAM=$<TARGET_FILE:veltrand>
+    -DMODULE=${CMAKE_BINARY_DIR}/veltrand.wasm -DOUTPUT=${web_page} -P
+    ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
   DEPENDS veltrand ${web_page_sources} ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
   COMMENT "Writing the web page, its scripts inline")
 add_custom_target(web_page ALL DEPENDS ${web_page})
