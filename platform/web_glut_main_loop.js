@@ -3,6 +3,7 @@
 // page's first layout and paint: 40 to 60 ms later here. This glutMainLoop takes the place of
 // GLUT's own and draws the first picture at once, in the task that starts the program, as a page
 // of WebGL written by hand does; GLUT's redisplay still asks for the frames after it.
+// HACK: Emscripten 3.1.6 and 3.1.69: GLUT's glutMainLoop waits for an animation frame to draw.
 mergeInto(LibraryManager.library, {
   glutMainLoop__deps: ['$GLUT', 'glutReshapeWindow'],
   glutMainLoop: function () {
