@@ -66,7 +66,8 @@ export async function launchBrowser({ webgl = true, javascript = true, name = br
     headless: true,
     defaultViewport: { width: 1024, height: 768 },
     args: [
-      '--no-sandbox',
+      // Chromium's sandbox will not start as root; for any other user it stays on.
+      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
       '--use-angle=swiftshader',
       '--enable-unsafe-swiftshader',
       '--disable-background-networking',
