@@ -243,6 +243,12 @@ describe('the slider', () => {
   );
 });
 
+// A check for waitForPicture: the square shows in that colour.
+const squareIn = (colour) => (picture) => {
+  const square = span(picture, squareColumn);
+  return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+};
+
 describe('the keys', () => {
   test('y, g and r paint the square; capitals and other keys change nothing, and need no click first', async () => {
     const view = await freshPage();
@@ -260,14 +266,7 @@ describe('the keys', () => {
       if (shift) await view.page.keyboard.down('Shift');
       await view.page.keyboard.press(key);
       if (shift) await view.page.keyboard.up('Shift');
-      await waitForPicture(
-        view,
-        (picture) => {
-          const square = span(picture, squareColumn);
-          return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
-        },
-        `the square in ${colour} after ${key}`,
-      );
+      await waitForPicture(view, squareIn(colour), `the square in ${colour} after ${key}`);
       await new Promise((resolve) => setTimeout(resolve, 100));
       const square = span(await screenshot(view), squareColumn);
       assert.ok(
@@ -288,14 +287,7 @@ describe('the keys', () => {
       ['Y', yellow],
     ]) {
       await view.page.keyboard.press(key);
-      await waitForPicture(
-        view,
-        (picture) => {
-          const square = span(picture, squareColumn);
-          return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
-        },
-        `the square in ${colour} after ${key}`,
-      );
+      await waitForPicture(view, squareIn(colour), `the square in ${colour} after ${key}`);
     }
   });
 
@@ -348,11 +340,6 @@ describe('the page under strain', () => {
 });
 
 describe('the controls', () => {
-  const squareIn = (colour) => (picture) => {
-    const square = span(picture, squareColumn);
-    return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
-  };
-
   // HACK: Firefox ESR 140: the last Shift+Tab takes the focus into the browser's own controls,
   // and there it keeps it for every tab opened after, closed or not: their documents have no
   // focus, Enter on a button clicks nothing and a click in a frame gives it none. A person's click
