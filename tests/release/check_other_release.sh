@@ -67,7 +67,8 @@ mount -t tmpfs tmpfs "$root/dev/shm"
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t tmpfs tmpfs "$root/run"
 exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
-    VELTRAND_LEAVE_OUT="pc chroot double_build other_release" bash -c "cd /src && scripts/run && scripts/test"
+    VELTRAND_LEAVE_OUT="pc chroot double_build other_release" VELTRAND_TEST_SLOTS=2 \
+    bash -c "cd /src && scripts/run && scripts/test"
 '
 log="$dir/$other.log"
 if ! unshare --mount --pid --fork --mount-proc bash -euo pipefail -c "$inside" inside "$root" >"$log" 2>&1; then
