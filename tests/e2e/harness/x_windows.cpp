@@ -194,13 +194,16 @@ Window parentOf(Display* display, Window window)
 
 Window frameOf(Display* display, Window window)
 {
-    for (;;) {
-        const Window parent = parentOf(display, window);
-        if (parent == 0 || parentOf(display, parent) == 0) {
-            return window;
+    Window parent = parentOf(display, window);
+    while (parent != 0) {
+        const Window above = parentOf(display, parent);
+        if (above == 0) {
+            break;  // the parent is the root
         }
         window = parent;
+        parent = above;
     }
+    return window;
 }
 
 bool isInside(Display* display, Window inner, Window outer)
