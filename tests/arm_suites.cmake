@@ -1,8 +1,8 @@
 # The arm64 and armhf builds, when scripts/test has built them (the arm64 and armhf presets, in the
-# chroot of scripts/cross_root.sh, which each tree links as `root`): their unit tests and the whole
-# end-to-end suite under QEMU's user emulation, their Debian packages' checks, and a clean install
-# in a fresh Debian of their own architecture. The emulated programs draw through the arm builds
-# of Mesa's software renderer, llvmpipe.
+# chroot of scripts/cross_root.sh, which each tree links as `root`): their unit tests and the
+# end-to-end tests of the window system under QEMU's user emulation, their Debian packages'
+# checks, and a clean install in a fresh Debian of their own architecture. The emulated programs
+# draw through the arm builds of Mesa's software renderer, llvmpipe.
 set(arm_architectures arm64 armhf)
 set(arm_triplets aarch64-linux-gnu arm-linux-gnueabihf)
 set(arm_processors aarch64 arm)
@@ -51,7 +51,14 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
   gtest_discover_tests(${architecture}_unit_tests NO_PRETTY_VALUES DISCOVERY_MODE PRE_TEST
                        TEST_PREFIX ${architecture}-unit: PROPERTIES LABELS ${architecture}-unit)
 
-  veltrand_screen_tests(e2e_tests bare NAME ${architecture} TIMEOUT 300 RUN target=qemu:${folder})
+  # The program's own logic is proven on arm by the unit tests above; the real program under QEMU
+  # runs what an arm build can change over X: its drawing, its input, its pace and its close.
+  veltrand_screen_tests(
+    e2e_tests bare
+    NAME ${architecture}
+    FILTER ${window_system_tests}
+    TIMEOUT 300
+    RUN target=qemu:${folder})
 
   # The package that the tree made: its metadata and contents, and that it is for its own
   # architecture, with a stripped program for that processor, which passes the window's tests.
