@@ -4,7 +4,9 @@
 # initrd beside it. The 32-bit half of the build runs under qemu-i386-static inside a private
 # user, mount and pid namespace, with a binfmt_misc of its own there (make_disk.sh). A disk once
 # built is kept in the user's cache and copied from there while nothing that goes into it has
-# changed. Writes how it came by the disk to DIR/disk_origin. Usage: build.sh DIR
+# changed. Writes how and when the disk in DIR came to be to DIR/disk_origin. One build at a
+# time: a second caller, as the tests' step is after scripts/test started the build early, waits
+# for the first and takes its disk. Usage: build.sh DIR
 set -euo pipefail
 dir=$(realpath -m "$1")
 here=$(cd "$(dirname "$0")" && pwd)
@@ -15,8 +17,11 @@ fail() {
 }
 
 disk_files=(disk.img vmlinuz initrd)
+mkdir -p "$dir"
+exec 9>"$dir/.lock"
+flock 9
 if [ -f "$dir/disk.img" ]; then
-    echo "the emulated PC's disk: the one in the build tree" >"$dir/disk_origin"
+    [ -f "$dir/disk_origin" ] || echo "the emulated PC's disk: the one in the build tree" >"$dir/disk_origin"
     exit 0
 fi
 
@@ -40,7 +45,6 @@ key=$( {
 } | sha256sum | cut -c1-32)
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/veltrand/pc
 entry=$cache/$key
-mkdir -p "$dir"
 if [ -d "$entry" ]; then
     if (cd "$entry" && sha256sum --quiet --strict -c SHA256SUMS) >/dev/null 2>&1; then
         for file in "${disk_files[@]}"; do
@@ -49,7 +53,7 @@ if [ -d "$entry" ]; then
         for file in "${disk_files[@]}"; do
             mv "$dir/$file.part" "$dir/$file"
         done
-        echo "the emulated PC's disk: taken from the cache ($entry)" >"$dir/disk_origin"
+        echo "the emulated PC's disk: taken from the cache ($entry) at $(date -u +%FT%TZ)" >"$dir/disk_origin"
         exit 0
     fi
     rm -rf "$entry"
@@ -88,4 +92,4 @@ for file in "${disk_files[@]}"; do
 done
 (cd "$entry.part" && sha256sum "${disk_files[@]}" >SHA256SUMS)
 mv "$entry.part" "$entry"
-echo "the emulated PC's disk: built anew${rebuilt:-} and kept in the cache ($entry)" >"$dir/disk_origin"
+echo "the emulated PC's disk: built anew${rebuilt:-} at $(date -u +%FT%TZ) and kept in the cache ($entry)" >"$dir/disk_origin"
