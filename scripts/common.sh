@@ -243,6 +243,18 @@ build_preset() {
     quietly "building the $preset build" cmake --build --preset "$preset" --parallel
 }
 
+# Starts a step that waits mostly on the network and on dpkg at once, in the background, its
+# output in $build/early/NAME.log: start_early NAME COMMAND... The step that needs it runs the same
+# command again later, which waits on the lock the first holds, takes what it made and says what
+# failed, if anything did. An early step still running when the script exits is ended.
+start_early() {
+    local name=$1
+    shift
+    mkdir -p "$build/early"
+    setsid "$@" >"$build/early/$name.log" 2>&1 </dev/null &
+    cleanups+=("kill -- -$! 2>/dev/null || true")
+}
+
 # Configures and builds the arm64 or armhf preset inside the chroot of scripts/cross_root.sh, made
 # once and kept in the cache, and links that chroot into the build tree as `root`.
 build_cross() {
