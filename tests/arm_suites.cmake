@@ -85,8 +85,10 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
         bash ${CMAKE_CURRENT_SOURCE_DIR}/arm/check_clean_install.sh ${architecture} ${tree}
         ${QEMU_${tree_variable}_PROGRAM} $<TARGET_FILE:e2e_tests>
         ${CMAKE_BINARY_DIR}/${architecture}_install)
+    # The longest test of all, some 8 minutes of one core on a machine of two, mostly its Debian's
+    # second stage under QEMU: it starts first, so that it does not end the run alone.
     set_tests_properties(${architecture}_clean_install
-                         PROPERTIES LABELS "${architecture}-install;chroot" TIMEOUT 900)
+                         PROPERTIES LABELS "${architecture}-install;chroot" TIMEOUT 1800 COST 500)
   endif()
 endforeach()
 
