@@ -7,9 +7,10 @@ set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
                                                      "${web_glut_libraries};${web_start_script}")
 # The program draws in the context that the page's script made when it checked for WebGL. Its
 # script is a factory (MODULARIZE) that its last lines (platform/web_start.js) call only where
-# the page's script, run before it, made that context, so that the page can hold the program and
-# a browser without WebGL never runs it; the page's script hands it its module's bytes, which the
-# page holds too (Emscripten's own SINGLE_FILE would fetch them from a data: address).
+# the page's script, before it in the same script element, made that context, so that the page
+# can hold the program and a browser without WebGL never runs it; the page's script hands it its
+# module's bytes, which the page holds too (Emscripten's own SINGLE_FILE would fetch them from a
+# data: address).
 target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT -sMODULARIZE
                     -sEXPORT_NAME=startVeltrand --extern-post-js=${web_start_script})
 # Emscripten turns on every WebGL extension it knows as it takes the context over, forty calls

@@ -192,6 +192,6 @@
     // which took Firefox 10 ms here before the page's first frame.
     postRun: focusCanvasQuietly,
   };
-  // The program's script, next in the page, starts the program in this Module
-  // (platform/web_start.js).
+  // The program's script, after this one in the same script element, starts the program in this
+  // Module (platform/web_start.js).
 })();
