@@ -19,6 +19,10 @@ target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 # The module is 7 KB: compiled at once, in the task that starts the program, it costs a
 # millisecond, where compiling it apart let the program's start wait for another task.
 target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
+# The GL emulation's buffers for immediate mode are sized for the most that one glBegin and glEnd
+# may hold, 2 MB unless told: a table of a million indices for GL_QUADS that it fills and sends
+# as it starts, and as much again for vertices. The program draws quads of four vertices.
+target_link_options(veltrand PRIVATE -sGL_MAX_TEMP_BUFFER_SIZE=4096)
 
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
 set(web_page_sources ${PROJECT_SOURCE_DIR}/platform/web_index.html
