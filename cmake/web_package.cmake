@@ -7,9 +7,10 @@ set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
                                                      "${web_glut_libraries};${web_start_script}")
 # The program draws in the context that the page's script made when it checked for WebGL. Its
 # script is a factory (MODULARIZE) that its last lines (platform/web_start.js) call only where
-# the page's script, run before it, made that context, so that the page can hold the program and
-# a browser without WebGL never runs it; the page's script hands it its module's bytes, which the
-# page holds too (Emscripten's own SINGLE_FILE would fetch them from a data: address).
+# the page's script, before it in the same script element, made that context, so that the page
+# can hold the program and a browser without WebGL never runs it; the page's script hands it its
+# module's bytes, which the page holds too (Emscripten's own SINGLE_FILE would fetch them from a
+# data: address).
 target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT -sMODULARIZE
                     -sEXPORT_NAME=startVeltrand --extern-post-js=${web_start_script})
 # Emscripten turns on every WebGL extension it knows as it takes the context over, forty calls
@@ -18,6 +19,10 @@ target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 # The module is 7 KB: compiled at once, in the task that starts the program, it costs a
 # millisecond, where compiling it apart let the program's start wait for another task.
 target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
+# The GL emulation's buffers for immediate mode are sized for the most that one glBegin and glEnd
+# may hold, 2 MB unless told: a table of a million indices for GL_QUADS that it fills and sends
+# as it starts, and as much again for vertices. The program draws quads of four vertices.
+target_link_options(veltrand PRIVATE -sGL_MAX_TEMP_BUFFER_SIZE=4096)
 
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
 set(web_page_sources ${PROJECT_SOURCE_DIR}/platform/web_index.html

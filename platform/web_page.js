@@ -188,10 +188,13 @@
     printErr: function (text) {
       if (!emulationNotice.test(text)) consoleError(text);
     },
-    // Only once the program has drawn its first picture: a focus asks for the page's layout,
-    // which took Firefox 10 ms here before the page's first frame.
-    postRun: focusCanvasQuietly,
+    // Only in the animation frame after the program's first picture: a focus asks for the page's
+    // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
+    // here; in the animation frame the browser lays the page out for its first paint anyway.
+    postRun: function () {
+      requestAnimationFrame(focusCanvasQuietly);
+    },
   };
-  // The program's script, next in the page, starts the program in this Module
-  // (platform/web_start.js).
+  // The program's script, after this one in the same script element, starts the program in this
+  // Module (platform/web_start.js).
 })();
