@@ -20,13 +20,16 @@ export default [
     languageOptions: { globals: { startVeltrand: 'readonly' } },
   },
   {
-    // The GLUT handlers are Emscripten libraries: these names are Emscripten's, in scope where
-    // they are linked into the program's script.
-    files: ['platform/web_glut_*.js'],
+    // The fixed-function GL calls and the GLUT handlers are Emscripten libraries: these names are
+    // Emscripten's or the libraries' own, in scope where they are linked into the program's script.
+    files: ['platform/web_gl_*.js', 'platform/web_glut_*.js'],
     languageOptions: {
       globals: {
         mergeInto: 'readonly',
         LibraryManager: 'readonly',
+        GLctx: 'readonly',
+        err: 'readonly',
+        webFixedFunction: 'readonly',
         Browser: 'readonly',
         GLUT: 'readonly',
         Module: 'readonly',

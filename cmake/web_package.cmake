@@ -1,10 +1,8 @@
-# The web page: the program compiled to WebAssembly, with the web layer's glRectf, and the page
-# that holds it, index.html at the top of the build tree, one file that any static web server can
-# serve (in a zip).
-target_sources(veltrand PRIVATE platform/web_rect.cpp)
+# The web page: the program compiled to WebAssembly and the page that holds it, index.html at
+# the top of the build tree, one file that any static web server can serve (in a zip).
 set(web_start_script ${PROJECT_SOURCE_DIR}/platform/web_start.js)
 set_target_properties(veltrand PROPERTIES SUFFIX .js LINK_DEPENDS
-                                                     "${web_glut_libraries};${web_start_script}")
+                                                     "${web_layer_libraries};${web_start_script}")
 # The program draws in the context that the page's script made when it checked for WebGL. Its
 # script is a factory (MODULARIZE) that its last lines (platform/web_start.js) call only where
 # the page's script, before it in the same script element, made that context, so that the page
@@ -19,10 +17,6 @@ target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 # The module is 7 KB: compiled at once, in the task that starts the program, it costs a
 # millisecond, where compiling it apart let the program's start wait for another task.
 target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
-# The GL emulation's buffers for immediate mode are sized for the most that one glBegin and glEnd
-# may hold, 2 MB unless told: a table of a million indices for GL_QUADS that it fills and sends
-# as it starts, and as much again for vertices. The program draws quads of four vertices.
-target_link_options(veltrand PRIVATE -sGL_MAX_TEMP_BUFFER_SIZE=4096)
 
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
 set(web_page_sources ${PROJECT_SOURCE_DIR}/platform/web_index.html

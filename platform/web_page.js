@@ -51,9 +51,9 @@
     return;
   }
 
-  // Emscripten's GL emulation keeps its buffers and shaders in the context and cannot make them
-  // again, so a lost context cannot be drawn in again: the visitor is told, and a reload starts
-  // the program anew.
+  // The program sets its clear colour and projection once, as it starts, and the web layer makes
+  // its shader and buffer in the context once, so a lost context cannot be drawn in again: the
+  // visitor is told, and a reload starts the program anew.
   canvas.addEventListener('webglcontextlost', function () {
     tell(
       'The picture was lost: the browser took the graphics away from the page, as it may after ' +
@@ -170,11 +170,6 @@
   }
   canvas.addEventListener('pointerdown', focusCanvasQuietly);
 
-  // Emscripten's GL emulation announces itself when it starts; from Emscripten 3.1.69 on, as
-  // errors in the console, where a visitor would take them for faults. Those notices alone are
-  // left out; anything else the runtime reports still goes to the console.
-  var emulationNotice = /^WARNING: using emscripten GL (immediate mode )?emulation/;
-  var consoleError = console.error.bind(console);
   // The program's module, which the build writes into this script in hex.
   var moduleHex = '@web_module_hex@';
   var moduleBytes = new Uint8Array(moduleHex.length / 2);
@@ -185,9 +180,6 @@
     canvas: canvas,
     preinitializedWebGLContext: context,
     wasmBinary: moduleBytes,
-    printErr: function (text) {
-      if (!emulationNotice.test(text)) consoleError(text);
-    },
     // Only in the animation frame after the program's first picture: a focus asks for the page's
     // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
     // here; in the animation frame the browser lays the page out for its first paint anyway.
