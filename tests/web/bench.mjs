@@ -106,6 +106,9 @@ async function measure(browserName, page) {
     const { firstDraw, firstScene } = await tab.evaluate(() => window.bench);
     const served = [...page.server.served];
     if (page.ring) {
+      // The canvas takes the focus in the animation frame after the first picture: the keys go
+      // from there, as a visitor's would.
+      await tab.waitForFunction(() => document.activeElement?.id === 'canvas', { timeout: 30000 });
       await tab.keyboard.press('Tab');
       await tab.keyboard.down('Shift');
       await tab.keyboard.press('Tab');
