@@ -78,19 +78,16 @@ mergeInto(LibraryManager.library, {
   },
 
   glColor3f__deps: ['$webFixedFunction'],
-  glColor3f__sig: 'vfff',
   glColor3f: function (red, green, blue) {
     webFixedFunction.colour = [red, green, blue];
   },
 
   glMatrixMode__deps: ['$webFixedFunction'],
-  glMatrixMode__sig: 'vi',
   glMatrixMode: function (mode) {
     webFixedFunction.matrixMode = mode;
   },
 
   gluOrtho2D__deps: ['$webFixedFunction'],
-  gluOrtho2D__sig: 'vdddd',
   gluOrtho2D: function (left, right, bottom, top) {
     var state = webFixedFunction;
     var ortho = [
@@ -116,7 +113,6 @@ mergeInto(LibraryManager.library, {
   },
 
   glRectf__deps: ['$webFixedFunction'],
-  glRectf__sig: 'vffff',
   glRectf: function (x1, y1, x2, y2) {
     var state = webFixedFunction;
     var gl = GLctx;
