@@ -1,9 +1,8 @@
 // The fixed-function GL that the program draws with, for the web build, over WebGL 1: glColor3f,
 // glRectf, glMatrixMode and gluOrtho2D; glClear, glClearColor and glViewport are WebGL's own.
 // Emscripten's GL emulation (-sLEGACY_GL_EMULATION) has all of fixed-function GL but glRectf, in
-// 140 KB of script that the browser parses and runs before the first picture, and links shaders
-// for all of it; here a rectangle is one small shader's three calls: its corners, its colour, the
-// draw.
+// 140 KB of script that the browser parses and runs before the first picture; here a rectangle is
+// one small shader's three calls: its corners, its colour, the draw.
 mergeInto(LibraryManager.library, {
   $webFixedFunction__deps: ['$GL'],
   $webFixedFunction: {
