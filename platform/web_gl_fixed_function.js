@@ -2,7 +2,10 @@
 // glRectf, glMatrixMode and gluOrtho2D; glClear, glClearColor and glViewport are WebGL's own.
 // Emscripten's GL emulation (-sLEGACY_GL_EMULATION) has all of fixed-function GL but glRectf, in
 // 140 KB of script that the browser parses and runs before the first picture; here a rectangle is
-// one small shader's three calls: its corners, its colour, the draw.
+// one small shader's three calls: its corners, its colour, the draw. Firefox 153 (Debian 13's),
+// on Mesa's llvmpipe, drew the unit square as a triangle fan in stripes, and read the colour as a
+// vec3 one float off (red drawn green, yellow cyan): the square is a triangle strip, the colour a
+// vec4.
 mergeInto(LibraryManager.library, {
   $webFixedFunction__deps: ['$GL'],
   $webFixedFunction: {
@@ -33,9 +36,9 @@ mergeInto(LibraryManager.library, {
         [
           gl.FRAGMENT_SHADER,
           'precision mediump float;' +
-            'uniform vec3 colour;' +
+            'uniform vec4 colour;' +
             'void main() {' +
-            '  gl_FragColor = vec4(colour, 1.0);' +
+            '  gl_FragColor = colour;' +
             '}',
         ],
       ].forEach(function (stage) {
@@ -52,7 +55,7 @@ mergeInto(LibraryManager.library, {
       }
       gl.useProgram(program);
       gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 1, 1, 0, 1]), gl.STATIC_DRAW);
+      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
       gl.enableVertexAttribArray(0);
       gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
       return {
@@ -122,7 +125,7 @@ mergeInto(LibraryManager.library, {
       state.matrixChanged = false;
     }
     gl.uniform4f(state.shader.rectangle, x1, y1, x2, y2);
-    gl.uniform3fv(state.shader.colour, state.colour);
-    gl.drawArrays(gl.TRIANGLE_FAN, 0, 4);
+    gl.uniform4f(state.shader.colour, state.colour[0], state.colour[1], state.colour[2], 1);
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   },
 });
