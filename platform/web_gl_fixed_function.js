@@ -2,10 +2,10 @@
 // glRectf, glMatrixMode and gluOrtho2D; glClear, glClearColor and glViewport are WebGL's own.
 // Emscripten's GL emulation (-sLEGACY_GL_EMULATION) has all of fixed-function GL but glRectf, in
 // 140 KB of script that the browser parses and runs before the first picture; here a rectangle is
-// one small shader's three calls: its corners, its colour, the draw. Firefox 153 (Debian 13's),
-// on Mesa's llvmpipe, drew the unit square as a triangle fan in stripes, and read the colour as a
-// vec3 one float off (red drawn green, yellow cyan): the square is a triangle strip, the colour a
-// vec4.
+// one small shader's three calls: its corners, its colour, the draw. Firefox ESR 153 on Debian
+// 13's Mesa 25.0 llvmpipe (not on Debian 12's 22.3) drew the unit square as a triangle fan in
+// stripes, and read the colour as a vec3 one float off (red drawn green, yellow cyan): the square
+// is a triangle strip, the colour a vec4.
 mergeInto(LibraryManager.library, {
   $webFixedFunction__deps: ['$GL'],
   $webFixedFunction: {
