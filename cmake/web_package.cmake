@@ -14,7 +14,7 @@ target_link_options(veltrand PRIVATE -sGL_PREINITIALIZED_CONTEXT -sMODULARIZE
 # Emscripten turns on every WebGL extension it knows as it takes the context over, forty calls
 # that cost 110 to 150 ms in Chromium here before the first frame; the program needs none.
 target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
-# The module is 7 KB: compiled at once, in the task that starts the program, it costs a
+# The module is 1 KB: compiled at once, in the task that starts the program, it costs a
 # millisecond, where compiling it apart let the program's start wait for another task.
 target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
 
