@@ -15,9 +15,10 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    // The lines that start the program end its script, whose factory is startVeltrand.
-    files: ['platform/web_start.js'],
-    languageOptions: { globals: { startVeltrand: 'readonly' } },
+    // The page's script starts the web layer's shader (platform/web_rectangle_shader.js, before it
+    // in the page) and the program, whose script defines the factory startVeltrand.
+    files: ['platform/web_page.js'],
+    languageOptions: { globals: { startRectangleShader: 'readonly', startVeltrand: 'readonly' } },
   },
   {
     // The fixed-function GL calls and the GLUT handlers are Emscripten libraries: these names are

@@ -1,10 +1,14 @@
 # Writes the web page: platform/web_index.html with the program's script and the page's own
-# script in place of @web_program@ and @web_page_script@, and the program's module, in hex, in
-# place of @web_module_hex@ in the page's script, so that a visitor's browser asks for one file.
-# Run by cmake/web_package.cmake:
-#   cmake -DPAGE=... -DPAGE_SCRIPT=... -DPROGRAM=... -DMODULE=... -DOUTPUT=... -P web_inline_page.cmake
+# script (its files one after the other) in place of @web_program@ and @web_page_script@, and the
+# program's module, in hex, in place of @web_module_hex@ in the page's script, so that a
+# visitor's browser asks for one file. Run by cmake/web_package.cmake:
+#   cmake -DPAGE=... "-DPAGE_SCRIPTS=a.js;b.js" -DPROGRAM=... -DMODULE=... -DOUTPUT=... -P web_inline_page.cmake
 file(READ ${PAGE} page)
-file(READ ${PAGE_SCRIPT} page_script)
+set(page_script "")
+foreach(file IN LISTS PAGE_SCRIPTS)
+  file(READ ${file} text)
+  string(APPEND page_script "${text}")
+endforeach()
 file(READ ${PROGRAM} program)
 file(READ ${MODULE} module_hex HEX)
 # Inside a script element, "</script" would end it early and "<!--" changes how the rest parses.

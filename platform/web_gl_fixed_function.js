@@ -19,36 +19,11 @@ mergeInto(LibraryManager.library, {
     matrixChanged: true,
     shader: null,
 
-    // The shader stretches a unit square, the one vertex buffer, over the rectangle's corners.
-    makeShader: function () {
+    // The shader that the page's script started in the context (platform/web_rectangle_shader.js),
+    // linked by now, with the one vertex buffer, the unit square.
+    takeShader: function () {
       var gl = GLctx;
-      var program = gl.createProgram();
-      [
-        [
-          gl.VERTEX_SHADER,
-          'attribute vec2 corner;' +
-            'uniform vec4 rectangle;' +
-            'uniform mat4 matrix;' +
-            'void main() {' +
-            '  gl_Position = matrix * vec4(mix(rectangle.xy, rectangle.zw, corner), 0.0, 1.0);' +
-            '}',
-        ],
-        [
-          gl.FRAGMENT_SHADER,
-          'precision mediump float;' +
-            'uniform vec4 colour;' +
-            'void main() {' +
-            '  gl_FragColor = colour;' +
-            '}',
-        ],
-      ].forEach(function (stage) {
-        var shader = gl.createShader(stage[0]);
-        gl.shaderSource(shader, stage[1]);
-        gl.compileShader(shader);
-        gl.attachShader(program, shader);
-      });
-      gl.bindAttribLocation(program, 0, 'corner');
-      gl.linkProgram(program);
+      var program = Module['rectangleShader'];
       // A context lost before this fails every call quietly, and the page says so.
       if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
         err('the web build cannot draw: ' + gl.getProgramInfoLog(program));
@@ -118,7 +93,7 @@ mergeInto(LibraryManager.library, {
   glRectf: function (x1, y1, x2, y2) {
     var state = webFixedFunction;
     var gl = GLctx;
-    if (!state.shader) state.shader = state.makeShader();
+    if (!state.shader) state.shader = state.takeShader();
     if (state.matrixChanged) {
       var matrix = state.multiply(state.matrices[0x1701], state.matrices[0x1700]);
       gl.uniformMatrix4fv(state.shader.matrix, false, matrix);

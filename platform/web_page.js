@@ -1,8 +1,8 @@
-// The page's own script, run before the program's, which it readies: it says in words when the browser's GL fails,
-// turns one finger on the canvas into the left button, hands the colour buttons' presses to the
-// program as keys, lets Tab and the buttons' own keys past GLUT, and gives the canvas the focus.
-// Its listeners sit on the window ahead of the ones GLUT adds there, so that they see each event
-// first.
+// The page's own script, which readies and starts the program: it says in words when the
+// browser's GL fails, turns one finger on the canvas into the left button, hands the colour
+// buttons' presses to the program as keys, lets Tab and the buttons' own keys past GLUT, and gives
+// the canvas the focus. Its listeners sit on the window ahead of the ones GLUT adds there, so that
+// they see each event first.
 (function () {
   var canvas = document.getElementById('canvas');
   var notice = document.getElementById('notice');
@@ -50,6 +50,7 @@
     );
     return;
   }
+  var rectangleShader = startRectangleShader(context);
 
   // The program sets its clear colour and projection once, as it starts, and the web layer makes
   // its shader and buffer in the context once, so a lost context cannot be drawn in again: the
@@ -179,6 +180,7 @@
   window.Module = {
     canvas: canvas,
     preinitializedWebGLContext: context,
+    rectangleShader: rectangleShader,
     wasmBinary: moduleBytes,
     // Only in the animation frame after the program's first picture: a focus asks for the page's
     // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
@@ -187,6 +189,12 @@
       requestAnimationFrame(focusCanvasQuietly);
     },
   };
-  // The program's script, after this one in the same script element, starts the program in this
-  // Module (platform/web_start.js).
+
+  // The program's script waits in the page as text, in a script element of type text/plain, so
+  // that the browser parses it only now, while its GPU process links the shader; inserted, it
+  // runs at once, in this task, and defines the program's factory (MODULARIZE), started here.
+  var programScript = document.createElement('script');
+  programScript.textContent = document.getElementById('program').textContent;
+  document.body.appendChild(programScript);
+  startVeltrand(window.Module);
 })();
