@@ -15,10 +15,22 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    // The page's script starts the web layer's shader (platform/web_rectangle_shader.js, before it
-    // in the page) and the program, whose script defines the factory startVeltrand.
+    // The script that makes the program's context starts the web layer's shader
+    // (platform/web_rectangle_shader.js, before it in the page).
+    files: ['platform/web_program_context.js'],
+    languageOptions: { globals: { startRectangleShader: 'readonly' } },
+  },
+  {
+    // The page's script takes the context and the shader from that script, earlier in the page,
+    // and starts the program, whose script defines the factory startVeltrand.
     files: ['platform/web_page.js'],
-    languageOptions: { globals: { startRectangleShader: 'readonly', startVeltrand: 'readonly' } },
+    languageOptions: {
+      globals: {
+        programContext: 'readonly',
+        rectangleShader: 'readonly',
+        startVeltrand: 'readonly',
+      },
+    },
   },
   {
     // The fixed-function GL calls and the GLUT handlers are Emscripten libraries: these names are

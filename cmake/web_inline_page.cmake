@@ -1,18 +1,23 @@
-# Writes the web page: platform/web_index.html with the program's script and the page's own
-# script (its files one after the other) in place of @web_program@ and @web_page_script@, and the
-# program's module, in hex, in place of @web_module_hex@ in the page's script, so that a
-# visitor's browser asks for one file. Run by cmake/web_package.cmake:
-#   cmake -DPAGE=... "-DPAGE_SCRIPTS=a.js;b.js" -DPROGRAM=... -DMODULE=... -DOUTPUT=... -P web_inline_page.cmake
+# Writes the web page: platform/web_index.html with the script that makes the program's context,
+# the program's script and the page's own script (each given as files, one after the other) in
+# place of @web_context_script@, @web_program@ and @web_page_script@, and the program's module, in
+# hex, in place of @web_module_hex@ in the page's script, so that a visitor's browser asks for one
+# file. Run by cmake/web_package.cmake:
+#   cmake -DPAGE=... "-DCONTEXT_SCRIPTS=a.js;b.js" -DPAGE_SCRIPTS=c.js -DPROGRAM=... -DMODULE=... \
+#         -DOUTPUT=... -P web_inline_page.cmake
 file(READ ${PAGE} page)
-set(page_script "")
-foreach(file IN LISTS PAGE_SCRIPTS)
-  file(READ ${file} text)
-  string(APPEND page_script "${text}")
+foreach(part IN ITEMS context page)
+  string(TOUPPER ${part} files)
+  set(${part}_script "")
+  foreach(file IN LISTS ${files}_SCRIPTS)
+    file(READ ${file} text)
+    string(APPEND ${part}_script "${text}")
+  endforeach()
 endforeach()
 file(READ ${PROGRAM} program)
 file(READ ${MODULE} module_hex HEX)
 # Inside a script element, "</script" would end it early and "<!--" changes how the rest parses.
-foreach(script IN ITEMS page_script program)
+foreach(script IN ITEMS context_script page_script program)
   string(TOLOWER "${${script}}" lowered)
   foreach(marker IN ITEMS "</script" "<!--")
     string(FIND "${lowered}" "${marker}" found)
@@ -22,6 +27,7 @@ foreach(script IN ITEMS page_script program)
     endif()
   endforeach()
 endforeach()
+string(REPLACE "@web_context_script@" "${context_script}" page "${page}")
 string(REPLACE "@web_program@" "${program}" page "${page}")
 string(REPLACE "@web_module_hex@" "${module_hex}" page_script "${page_script}")
 string(REPLACE "@web_page_script@" "${page_script}" page "${page}")

@@ -16,18 +16,20 @@ target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
 
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
-# The page's script: the web layer's shader first, which the page's own lines start.
-set(web_page_scripts ${PROJECT_SOURCE_DIR}/platform/web_rectangle_shader.js
-                     ${PROJECT_SOURCE_DIR}/platform/web_page.js)
+# The script right after the canvas, which makes the program's context and starts the web layer's
+# shader in it, and the page's own script at the end of the page.
+set(web_context_scripts ${PROJECT_SOURCE_DIR}/platform/web_rectangle_shader.js
+                        ${PROJECT_SOURCE_DIR}/platform/web_program_context.js)
+set(web_page_scripts ${PROJECT_SOURCE_DIR}/platform/web_page.js)
 add_custom_command(
   OUTPUT ${web_page}
   COMMAND
     ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/platform/web_index.html
-    "-DPAGE_SCRIPTS=${web_page_scripts}" -DPROGRAM=$<TARGET_FILE:veltrand>
-    -DMODULE=${CMAKE_BINARY_DIR}/veltrand.wasm -DOUTPUT=${web_page} -P
-    ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
-  DEPENDS veltrand ${PROJECT_SOURCE_DIR}/platform/web_index.html ${web_page_scripts}
-          ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
+    "-DCONTEXT_SCRIPTS=${web_context_scripts}" "-DPAGE_SCRIPTS=${web_page_scripts}"
+    -DPROGRAM=$<TARGET_FILE:veltrand> -DMODULE=${CMAKE_BINARY_DIR}/veltrand.wasm
+    -DOUTPUT=${web_page} -P ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
+  DEPENDS veltrand ${PROJECT_SOURCE_DIR}/platform/web_index.html ${web_context_scripts}
+          ${web_page_scripts} ${PROJECT_SOURCE_DIR}/cmake/web_inline_page.cmake
   COMMENT "Writing the web page, its scripts inline"
   VERBATIM)
 add_custom_target(web_page ALL DEPENDS ${web_page})

@@ -19,8 +19,8 @@ mergeInto(LibraryManager.library, {
     matrixChanged: true,
     shader: null,
 
-    // The shader that the page's script started in the context (platform/web_rectangle_shader.js),
-    // linked by now, with the one vertex buffer, the unit square.
+    // The shader started in the context as it was made (platform/web_rectangle_shader.js), linked
+    // by now, with the one vertex buffer, the unit square.
     takeShader: function () {
       var gl = GLctx;
       var program = Module['rectangleShader'];

@@ -25,32 +25,15 @@
     if (action) notice.querySelector('button').focus();
   }
 
-  // The program draws through WebGL 1, in the context made here on its own canvas, which
-  // Emscripten takes over (-sGL_PREINITIALIZED_CONTEXT): the one context is both the check and
-  // the program's, with the attributes GLUT asks for a double-buffered RGB window (no alpha,
-  // depth, stencil or multisampling). Where the browser makes none, the program is not loaded.
-  function programContext() {
-    try {
-      return canvas.getContext('webgl', {
-        alpha: false,
-        depth: false,
-        stencil: false,
-        antialias: false,
-      });
-    } catch {
-      return null;
-    }
-  }
-
-  var context = programContext();
-  if (!context) {
+  // platform/web_program_context.js made the program's context, and started its shader, as soon
+  // as the browser had parsed the canvas. Where the browser makes none, the program is not loaded.
+  if (!programContext) {
     tell(
       'Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
         "Turn WebGL on in the browser's settings, or open the page in another browser.",
     );
     return;
   }
-  var rectangleShader = startRectangleShader(context);
 
   // The program sets its clear colour and projection once, as it starts, and the web layer makes
   // its shader and buffer in the context once, so a lost context cannot be drawn in again: the
@@ -179,7 +162,7 @@
   }
   window.Module = {
     canvas: canvas,
-    preinitializedWebGLContext: context,
+    preinitializedWebGLContext: programContext,
     rectangleShader: rectangleShader,
     wasmBinary: moduleBytes,
     // Only in the animation frame after the program's first picture: a focus asks for the page's

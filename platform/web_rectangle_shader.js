@@ -1,8 +1,9 @@
 // The web layer's one shader, with which platform/web_gl_fixed_function.js draws each rectangle:
-// it stretches a unit square, the attribute at 0, over the rectangle's corners in its colour. The
-// page's script starts it as it makes the program's context, before the program's script is even
-// parsed, and flushes it to the browser's GPU process, which links it meanwhile: in Firefox the
-// first frame came about 10 ms sooner. The web layer takes it over, linked, at its first rectangle.
+// it stretches a unit square, the attribute at 0, over the rectangle's corners in its colour. It
+// starts as the program's context is made (platform/web_program_context.js), before the program's
+// script is even parsed, and is flushed to the browser's GPU process, which links it meanwhile: in
+// Firefox the first frame came about 10 ms sooner. The web layer takes it over, linked, at its
+// first rectangle.
 /* exported startRectangleShader */
 function startRectangleShader(gl) {
   var program = gl.createProgram();

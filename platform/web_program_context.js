@@ -1,0 +1,22 @@
+// The program's WebGL context, made in a script of its own right after the canvas, before the
+// browser parses the rest of the page: the browser makes it, and its GPU process links the web
+// layer's shader in it, sooner. Where the browser makes no context, both are null, and the page's
+// script (platform/web_page.js) says so in words.
+/* exported programContext, rectangleShader */
+// The program draws through WebGL 1, in this context on its own canvas, which Emscripten takes
+// over (-sGL_PREINITIALIZED_CONTEXT): the one context is both the check and the program's, with
+// the attributes GLUT asks for a double-buffered RGB window (no alpha, depth, stencil or
+// multisampling).
+var programContext = (function () {
+  try {
+    return document.getElementById('canvas').getContext('webgl', {
+      alpha: false,
+      depth: false,
+      stencil: false,
+      antialias: false,
+    });
+  } catch {
+    return null;
+  }
+})();
+var rectangleShader = programContext && startRectangleShader(programContext);
