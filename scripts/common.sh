@@ -62,6 +62,45 @@ as_root() {
     fi
 }
 
+# The script's own standard error, where a step run by quietly, whose output is kept aside, says
+# what a person waiting on it must know.
+exec {script_stderr}>&2
+
+# Runs apt-get as root. While another process holds dpkg's or apt's lock (on a fresh desktop,
+# unattended-upgrades often does for the first minutes), it says which process, from apt's own
+# error, tries again every two seconds, and stops with one line if the lock is still held after
+# $VELTRAND_LOCK_WAIT seconds, ten minutes unless told.
+apt_get() {
+    local lock_wait=${VELTRAND_LOCK_WAIT:-600}
+    local output line lock holder said='' deadline=$((SECONDS + lock_wait)) lock_wait_words
+    lock_wait_words="$lock_wait seconds"
+    [ $((lock_wait % 60)) -ne 0 ] || lock_wait_words="$((lock_wait / 60)) minutes"
+    output=$(mktemp)
+    while ! as_root env DEBIAN_FRONTEND=noninteractive apt-get "$@" >"$output" 2>&1; do
+        line=$(grep -m 1 '^E: Could not get lock ' "$output") || {
+            cat "$output"
+            rm -f "$output"
+            return 1
+        }
+        lock=${line#E: Could not get lock }
+        lock=${lock%% *}
+        lock=${lock%.}
+        holder="another process"
+        [[ ! $line =~ It\ is\ held\ by\ (process\ [0-9]+\ \([^\)]*\)) ]] || holder=${BASH_REMATCH[1]}
+        if [ $SECONDS -ge $deadline ]; then
+            rm -f "$output"
+            echo "$script: $holder still holds $lock after $lock_wait_words: let it finish, or stop it, then run $script again" >&$script_stderr
+            exit 1
+        fi
+        [ "$holder $lock" = "$said" ] ||
+            echo "$script: $holder holds $lock: waiting for it to let go, for up to $lock_wait_words" >&$script_stderr
+        said="$holder $lock"
+        sleep 2
+    done
+    cat "$output"
+    rm -f "$output"
+}
+
 # The names that the installed packages answer to, one a line: their own, and the names they
 # provide (on Debian testing qemu-user-static is only a name that qemu-user-binfmt provides).
 installed_names() {
@@ -99,7 +138,7 @@ find_missing_packages() {
             missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
-    [ -n "$package_lists_updated" ] || quietly "updating the package lists" as_root apt-get update -q
+    [ -n "$package_lists_updated" ] || quietly "updating the package lists" apt_get update -q
     package_lists_updated=yes
     for package in "${missing[@]}"; do
         in_package_lists "$package" || absent+=("$package")
@@ -108,8 +147,7 @@ find_missing_packages() {
 
 install_packages() {
     [ $# -gt 0 ] || return 0
-    quietly "installing $*" as_root env DEBIAN_FRONTEND=noninteractive \
-        apt-get install -y -q --no-install-recommends "$@"
+    quietly "installing $*" apt_get install -y -q --no-install-recommends "$@"
 }
 
 # Installs the Debian packages of the list that are not installed yet; quiet when all are there.

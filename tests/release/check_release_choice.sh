@@ -35,6 +35,15 @@ for provider in $providers; do echo "$provider 1.0-1 (= )"; done
 EOF
 cat >"$work/bin/apt-get" <<'EOF'
 #!/usr/bin/env bash
+# While $work/lock says "COUNT ERROR", another package manager holds the lock for COUNT more calls.
+if [ -s "$STAND_IN/lock" ]; then
+    read -r refusals error <"$STAND_IN/lock"
+    if [ "$refusals" -gt 0 ]; then
+        echo "$((refusals - 1)) $error" >"$STAND_IN/lock"
+        printf '%s\n' "$error" "E: Unable to acquire the dpkg frontend lock, is another process using it?" >&2
+        exit 100
+    fi
+fi
 [ "$1" = update ] && { echo update >>"$STAND_IN/asked"; exit 0; }
 shift 4
 echo "$*" >>"$STAND_IN/asked"
@@ -60,8 +69,8 @@ centos|centos|9||rhel fedora|CentOS Stream 9
 EOF
 
 # check NAME SYSTEM COMMAND STATUS MESSAGE ASKED: runs COMMAND in a script that has sourced
-# common.sh on SYSTEM, which must end with STATUS, say MESSAGE on standard error (one line, a
-# pattern; none where empty) and ask apt-get for ASKED (nothing where empty).
+# common.sh on SYSTEM, which must end with STATUS, say MESSAGE on standard error (a pattern for
+# each line; nothing where empty) and ask apt-get for ASKED (nothing where empty).
 check() {
     local name=$1 system=$2 command=$3 status=$4 message=$5 asked=$6
     rm -f "$work/asked"
@@ -72,8 +81,15 @@ check() {
     [ "$actual_status" -eq "$status" ] || problems+=("ended with $actual_status, not $status")
     if [ -z "$message" ]; then
         [ ! -s "$work/err" ] || problems+=("said $(head -c 300 "$work/err")")
-    elif [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -qE "^scripts/test: $message" "$work/err"; then
-        problems+=("said '$(head -c 300 "$work/err")', not one line '$message'")
+    else
+        local patterns lines line_number
+        mapfile -t patterns <<<"$message"
+        mapfile -t lines <"$work/err"
+        [ ${#lines[@]} -eq ${#patterns[@]} ] || problems+=("said '$(head -c 300 "$work/err")', not ${#patterns[@]} lines '$message'")
+        for line_number in "${!patterns[@]}"; do
+            grep -qE "^scripts/test: ${patterns[line_number]}" <<<"${lines[line_number]:-}" ||
+                problems+=("said '${lines[line_number]:-}', not '${patterns[line_number]}'")
+        done
     fi
     local actual_asked
     actual_asked=$(cat "$work/asked" 2>/dev/null || true)
@@ -115,6 +131,24 @@ check "off Debian 12 and 13 a suite's package the release lacks is left out" tes
     "Debian GNU/Linux forky/sid has no package wine64: the tests that need it are left out$" "$(printf 'update\nweston\nwine64')"
 check "on Debian 13 every suite's package is required" debian13 \
     "need_suite_packages wine64 weston" 1 "Debian GNU/Linux 13 \(trixie\) has no package wine64 in its package lists, and its tests need it$" update
+
+# Another package manager holding dpkg's or apt's lock, as unattended-upgrades does on a fresh
+# desktop: waited for, with one line naming it, and after $VELTRAND_LOCK_WAIT seconds given up on
+# with one more.
+echo "2 E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4017 (apt-get)" >"$work/lock"
+check "a package manager that holds the lock is waited for, and the install goes on" debian12 \
+    "need_packages cmake" 0 "process 4017 \(apt-get\) holds /var/lib/dpkg/lock-frontend: waiting for it to let go, for up to 10 minutes$" \
+    "$(printf 'update\ncmake')"
+echo "1 E: Could not get lock /var/lib/apt/lists/lock - open (11: Resource temporarily unavailable)" >"$work/lock"
+check "a lock whose holder apt does not name is waited for too" debian12 \
+    "need_packages cmake" 0 "another process holds /var/lib/apt/lists/lock: waiting for it to let go, for up to 10 minutes$" \
+    "$(printf 'update\ncmake')"
+echo "5 E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4017 (apt-get)" >"$work/lock"
+check "a lock still held after the wait stops the script" debian12 \
+    "VELTRAND_LOCK_WAIT=3 need_packages cmake" 1 "$(printf '%s\n' \
+        "process 4017 \(apt-get\) holds /var/lib/dpkg/lock-frontend: waiting for it to let go, for up to 3 seconds$" \
+        "process 4017 \(apt-get\) still holds /var/lib/dpkg/lock-frontend after 3 seconds: let it finish, or stop it, then run scripts/test again$")" ""
+rm "$work/lock"
 
 # The mirror that the tests which make a Debian of their own take, from apt's sources: the
 # release's own, and on unstable, which calls itself by testing's codename, sid's.
