@@ -16,7 +16,11 @@ fail() {
 # shellcheck source=../tests/debian_release.sh
 source "$here/../tests/debian_release.sh"
 architectures=(arm64 armhf)
-build_tools=cmake,make,pkgconf,dpkg-dev,ca-certificates,crossbuild-essential-arm64,crossbuild-essential-armhf
+# Every tool the arm builds run, each named here rather than left to another package's
+# dependencies, which change between releases: the cross compilers and binutils (strip, and the
+# objdump of dpkg-shlibdeps), and `file`, with which CPack finds the programs whose libraries the
+# package depends on. Debian 12's crossbuild-essential brought `file` along; Debian 13's does not.
+build_tools=cmake,make,pkgconf,dpkg-dev,file,ca-certificates,g++-aarch64-linux-gnu,binutils-aarch64-linux-gnu,g++-arm-linux-gnueabihf,binutils-arm-linux-gnueabihf
 # What the program and its unit tests link, and Mesa's software renderer that draws for them
 # under emulation.
 arm_packages=(freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev libxi-dev libgtest-dev pkgconf

@@ -2,11 +2,11 @@
 # A newcomer on the other Debian release than this machine's (13 on a 12, 12 on a 13), or on the
 # release named (testing, unstable, or any codename the mirror has): in a clean minbase chroot of
 # it (make_other_release.sh), a clone of the committed tree where scripts/run, with no display,
-# must leave a picture of the whole scene and scripts/test must pass.
-# Inside, scripts/test leaves out its slowest parts, which gain nothing from a second release: the
-# emulated PC (its Debian is Debian 12 whatever runs it), the double build and the
-# package's clean install (both chroots of their own, made from this machine's release), and this
-# test itself.
+# must leave a picture of the whole scene, and scripts/test and then scripts/package must pass,
+# the arm builds, their packages and their clean installs among them.
+# Inside, scripts/test leaves out what gains nothing from a second release: the emulated PC (its
+# Debian is Debian 12 whatever runs it), the double build (the same tools build both copies, and
+# the gate proves it), and this test itself.
 # Usage: check_other_release.sh SOURCE_TREE DIR [RELEASE]
 set -euo pipefail
 source_tree=$1
@@ -20,23 +20,30 @@ other=$(basename "$root")
 rm -rf "$root/src"
 git clone -q "$source_tree" "$root/src"
 
-# The chroot's mounts and every process it starts end with this namespace.
+# The chroot's mounts and every process it starts end with this namespace. The chroot becomes
+# the namespace's root (pivot_root) rather than a chroot inside it, since the kernel lets no
+# chrooted process make a user namespace, which the arm tests' binfmt_misc and clean installs need.
 inside='
 root=$1
+mount --bind "$root" "$root"
 mount -t proc proc "$root/proc"
 mount --rbind /sys "$root/sys"
 mount --rbind /dev "$root/dev"
 mount -t tmpfs tmpfs "$root/dev/shm"
 mount -t tmpfs tmpfs "$root/tmp"
 mount -t tmpfs tmpfs "$root/run"
-exec chroot "$root" env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
-    VELTRAND_LEAVE_OUT="pc chroot double_build other_release" VELTRAND_TEST_SLOTS=2 \
-    bash -c "cd /src && scripts/run && scripts/test"
+mkdir -p "$root/run/old_root"
+cd "$root"
+pivot_root . run/old_root
+umount -l /run/old_root
+exec env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
+    VELTRAND_LEAVE_OUT="pc double_build other_release" VELTRAND_TEST_SLOTS=2 \
+    bash -c "cd /src && scripts/run && scripts/test && scripts/package"
 '
 log="$dir/$other.log"
 if ! unshare --mount --pid --fork --mount-proc bash -euo pipefail -c "$inside" inside "$root" >"$log" 2>&1; then
     tail -n 60 "$log" >&2
-    echo "on a clean Debian $other, scripts/run or scripts/test failed (all of it in $log)" >&2
+    echo "on a clean Debian $other, scripts/run, scripts/test or scripts/package failed (all of it in $log)" >&2
     exit 1
 fi
 node "$here/check_picture.mjs" "$root/src/build/veltrand.png" ||
