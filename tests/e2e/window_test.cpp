@@ -9,6 +9,9 @@
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <regex>
+#include <stdexcept>
+#include <string>
 
 #include "case_name.h"
 #include "expectations.h"
@@ -114,6 +117,24 @@ TEST(Window, EndsAtOnceWithAnErrorWhenItsXServerGoesAway)
                << threadStates(program.process().pid());
     }
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << "wait status " << *status;
+}
+
+// A program that ends at its start fails the test with why: its wait status and what it printed
+// last, however it runs (natively, under Wine or QEMU, in the emulated PC).
+TEST(Window, EndingAtItsStartFailsWithItsStatusAndLastLines)
+{
+    try {
+        const Veltrand program(makeScreen(), {"-geometry"});
+        FAIL() << "the program showed a window";
+    } catch (const std::runtime_error& error) {
+        const std::string message = error.what();
+        EXPECT_TRUE(std::regex_search(message,
+            std::regex(
+                "^the program ended before it made its window: it exited with status [1-9]")))
+            << message;
+        EXPECT_NE(message.find("-geometry parameter must be followed"), std::string::npos)
+            << message;
+    }
 }
 
 // What the toolkit makes of a command line: the program either runs as designed, whatever the

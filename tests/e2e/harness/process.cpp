@@ -115,6 +115,29 @@ std::string Process::output() const
     return text.str();
 }
 
+std::string endingOf(int waitStatus)
+{
+    if (WIFSIGNALED(waitStatus)) {
+        return "was killed by signal " + std::to_string(WTERMSIG(waitStatus)) + " ("
+            + strsignal(WTERMSIG(waitStatus)) + ")";
+    }
+    return "exited with status " + std::to_string(WEXITSTATUS(waitStatus));
+}
+
+std::string lastLines(const std::string& text, int count)
+{
+    size_t start = text.size();
+    // A last line that ends in a newline does not count that newline as a line of its own.
+    if (start > 0 && text[start - 1] == '\n') {
+        --start;
+    }
+    for (int lines = 0; lines < count && start > 0; ++lines) {
+        const size_t newline = text.rfind('\n', start - 1);
+        start = newline == std::string::npos ? 0 : newline;
+    }
+    return text.substr(start == 0 ? 0 : start + 1);
+}
+
 std::string commandLine(const std::vector<std::string>& command)
 {
     std::string line;

@@ -38,6 +38,12 @@ private:
     std::string outputPath_;
 };
 
+// How a child ended, from its wait status, for a message: "exited with status 1", say, or "was
+// killed by signal 11 (Segmentation fault)".
+std::string endingOf(int waitStatus);
+// The last lines of a text, at most that many of them.
+std::string lastLines(const std::string& text, int count);
+
 // The command's words as one line, for a message.
 std::string commandLine(const std::vector<std::string>& command);
 

@@ -61,11 +61,13 @@ Veltrand::Veltrand(std::unique_ptr<VirtualScreen> screen, const std::vector<std:
     // What was held back before the program made its window does not delay the first look:
     // starting the servers and loading the program take most of it. The square starts to fall as
     // the window is made, and a window manager may keep it from showing a while.
-    const bool made = waitForWindowMadeOrEnd(display(), process_) != 0;
+    if (waitForWindowMadeOrEnd(display(), process_) == 0) {
+        failEnded("before it made its window");
+    }
     const Clock::duration heldAtWindow = heldBack() + inDuration(waitingSeconds(getpid()));
-    window_ = made ? waitForWindowOrEnd(display(), process_) : 0;
+    window_ = waitForWindowOrEnd(display(), process_);
     if (window_ == 0) {
-        fail("the program ended before its window showed: " + process_.output());
+        failEnded("before its window showed");
     }
     // The window is mapped before the first display callback runs: wait for painted pixels, at
     // the size that the screen gave the window.
@@ -275,7 +277,23 @@ std::optional<int> Veltrand::squareTop()
     return seen ? std::optional<int>(seen->top) : std::nullopt;
 }
 
-Clock::duration Veltrand::heldBack() { return ::heldBack(process_, *screen_); }
+// Once reaped, the program has nothing in /proc to read: only this process reaps it, so one that
+// is running here can still be read below, if only as a zombie.
+Clock::duration Veltrand::heldBack()
+{
+    if (!process_.running()) {
+        failEnded("while it was watched");
+    }
+    return ::heldBack(process_, *screen_);
+}
+
+void Veltrand::failEnded(const std::string& when)
+{
+    const std::string printed = lastLines(output(), 20);
+    fail("the program ended " + when + ": it " + endingOf(*process_.waitForExit(0s))
+        + (printed.empty() ? ", printing nothing"
+                           : ", and the last lines it printed were:\n" + printed));
+}
 
 std::vector<Frame> Veltrand::watchSquare(Clock::duration given)
 {

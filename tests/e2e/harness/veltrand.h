@@ -113,6 +113,10 @@ private:
     static int shownPixel(int scenePixel, int sceneSize, int shownSize);
     std::optional<Span> spanInColumn(int sceneX);
 
+    // Fails, saying that the program has ended, and when: its wait status and the last lines it
+    // printed.
+    [[noreturn]] void failEnded(const std::string& when);
+
     // The whole window now, kept as evidence: a sentence naming the file, for a failure message.
     std::string keepWindow();
     // What the X server says of the window and the pointer, for a failure's message where the
