@@ -3,10 +3,10 @@
 # release named (testing, unstable, or any codename the mirror has): in a clean minbase chroot of
 # it (make_other_release.sh), a clone of the committed tree where scripts/run, with no display,
 # must leave a picture of the whole scene, and scripts/test and then scripts/package must pass,
-# the arm builds, their packages and their clean installs among them.
-# Inside, scripts/test leaves out what gains nothing from a second release: the emulated PC (its
-# Debian is Debian 12 whatever runs it), the double build (the same tools build both copies, and
-# the gate proves it), and this test itself.
+# the arm builds and their packages among them.
+# Inside, scripts/test is the gate, less what proves the same code again where only the release
+# differs: the clang and sanitizer builds, the benchmarks and the soak (docs/testing.md says why
+# for each). The long jobs stay out, as in every gate.
 # Usage: check_other_release.sh SOURCE_TREE DIR [RELEASE]
 set -euo pipefail
 source_tree=$1
@@ -37,7 +37,7 @@ cd "$root"
 pivot_root . run/old_root
 umount -l /run/old_root
 exec env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
-    VELTRAND_LEAVE_OUT="pc double_build other_release" VELTRAND_TEST_SLOTS=2 \
+    VELTRAND_LEAVE_OUT="clang sanitizers benchmarks soak" VELTRAND_TEST_SLOTS=2 \
     bash -c "cd /src && scripts/run && scripts/test && scripts/package"
 '
 log="$dir/$other.log"
