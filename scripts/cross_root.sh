@@ -55,6 +55,7 @@ debootstrap --variant=minbase --include="$build_tools" \
 # The machine's own certificate authorities, for a network whose TLS goes through a proxy.
 cp -r /usr/local/share/ca-certificates/. "$part/usr/local/share/ca-certificates/"
 cp /etc/resolv.conf "$part/etc/resolv.conf"
+take_dated_index "$part"
 foreign=()
 for architecture in "${architectures[@]}"; do
     foreign+=("${arm_packages[@]/%/:$architecture}")

@@ -81,6 +81,7 @@ if [ ! -f "$clean/.made" ]; then
         fail "the second stage of Debian $release for $architecture failed: $(tail -n 1 "$log")"
     cp -r /usr/local/share/ca-certificates/. "$clean/usr/local/share/ca-certificates/"
     cp /etc/resolv.conf "$clean/etc/resolv.conf"
+    take_dated_index "$clean"
     in_root "$clean" "apt-get update -q" >>"$log" 2>&1 ||
         fail "apt-get update in Debian $release for $architecture failed: $(tail -n 1 "$log")"
     touch "$clean/.made"
@@ -117,6 +118,6 @@ diff "$dir/before" "$dir/after" >"$dir/left.diff" ||
 rm -rf "$copy"
 cp -a "$clean" "$copy"
 in_namespace piuparts --arch="$architecture" --existing-chroot="$copy" --hard-link --distribution "$release" \
-    --mirror "$mirror main" --keyring /usr/share/keyrings/debian-archive-keyring.gpg --tmpdir "$dir" "$deb" \
+    "${piuparts_index_options[@]}" --mirror "$mirror main" --keyring /usr/share/keyrings/debian-archive-keyring.gpg --tmpdir "$dir" "$deb" \
     >"$dir/piuparts.log" 2>&1 || { tail -n 40 "$dir/piuparts.log" >&2; fail "piuparts failed on $(basename "$deb") for $architecture"; }
 rm -rf "$copy"

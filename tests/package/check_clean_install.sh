@@ -12,6 +12,6 @@ deb=$(find "$work/out" -maxdepth 1 -name 'veltrand_*.deb' | head -n 1)
 
 # shellcheck source=../debian_release.sh
 source "$(dirname "$0")/../debian_release.sh"
-piuparts --distribution "$release" --mirror "$mirror main" \
+piuparts --distribution "$release" "${piuparts_index_options[@]}" --mirror "$mirror main" \
     --keyring /usr/share/keyrings/debian-archive-keyring.gpg --tmpdir "$work" "$deb" >"$work/piuparts.log" 2>&1 ||
     { tail -n 40 "$work/piuparts.log" >&2; echo "piuparts failed on $(basename "$deb")" >&2; exit 1; }
