@@ -290,7 +290,9 @@ Clock::duration Veltrand::heldBack()
 void Veltrand::failEnded(const std::string& when)
 {
     const std::string printed = lastLines(output(), 20);
-    fail("the program ended " + when + ": it " + endingOf(*process_.waitForExit(0s))
+    const std::optional<int> status = process_.waitForExit(0s);
+    fail("the program ended " + when + ": "
+        + (status ? "it " + endingOf(*status) : "its status unread")
         + (printed.empty() ? ", printing nothing"
                            : ", and the last lines it printed were:\n" + printed));
 }
