@@ -25,7 +25,7 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
   endif()
   veltrand_suite(
     ${architecture} "${suite}"
-    QEMU_${tree_variable}_PROGRAM:qemu-${processor}-static:qemu-user-static
+    QEMU_${tree_variable}_PROGRAM:qemu-${processor}-static,qemu-${processor}:qemu-user-static
     UNSHARE_PROGRAM:unshare:util-linux)
   if(NOT ${architecture})
     continue()
