@@ -20,7 +20,8 @@ other=$(basename "$root")
 rm -rf "$root/src"
 git clone -q "$source_tree" "$root/src"
 
-# The chroot's mounts and every process it starts end with this namespace. The chroot becomes
+# The chroot's mounts and every process it starts end with this namespace, and the namespace
+# with unshare (--kill-child), when ctest ends the test at its timeout, say. The chroot becomes
 # the namespace's root (pivot_root) rather than a chroot inside it, since the kernel lets no
 # chrooted process make a user namespace, which the arm tests' binfmt_misc and clean installs need.
 inside='
@@ -41,7 +42,7 @@ exec env -i HOME=/root PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 CI=true \
     bash -c "cd /src && scripts/run && scripts/test && scripts/package"
 '
 log="$dir/$other.log"
-if ! unshare --mount --pid --fork --mount-proc bash -euo pipefail -c "$inside" inside "$root" >"$log" 2>&1; then
+if ! unshare --mount --pid --fork --mount-proc --kill-child bash -euo pipefail -c "$inside" inside "$root" >"$log" 2>&1; then
     tail -n 60 "$log" >&2
     echo "on a clean Debian $other, scripts/run, scripts/test or scripts/package failed (all of it in $log)" >&2
     exit 1
