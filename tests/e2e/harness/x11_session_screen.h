@@ -1,8 +1,8 @@
 // What the X11 window managers of the desktops people use share, as their X11 sessions run them
-// (xfwm4_screen.cpp, mutter_screen.cpp, kwin_screen.cpp): a stacking window manager with a
-// compositor of its own on a private 1024 by 768 Xvfb, in a D-Bus session and runtime and settings
-// folders of its own. The program and the tests share that one X server, so input goes straight to
-// it; windows there are framed, take the keys once clicked and close by their close button.
+// (the screens that call makeX11SessionScreen): a stacking window manager, most with a compositor
+// of its own, on a private 1024 by 768 Xvfb, in a D-Bus session and runtime and settings folders
+// of its own. The program and the tests share that one X server, so input goes straight to it;
+// windows there are framed, take the keys once clicked and close by their close button.
 #pragma once
 
 #include <memory>
