@@ -52,14 +52,18 @@ endfunction()
 # veltrand_screen(SCREEN SUITE [PROGRAMS VAR:program:package...]) declares a screen that the
 # end-to-end tests run the program on, from which everything else about it follows: the harness
 # builds tests/e2e/harness/SCREEN_screen.cpp, whose makeScreenScreen the run mode's word
-# screen=SCREEN names, and passes it each program's path as the macro VAR. The variable SCREEN
-# says whether all its programs are there, as veltrand_suite does.
+# screen=SCREEN names, and passes that file alone each program's path as the macro VAR; the
+# scripts install each package (scripts/common.sh, checked by the test screens_installed_and_documented). The
+# variable SCREEN says whether all its programs are there, as veltrand_suite does.
 function(veltrand_screen screen suite)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" PROGRAMS)
   set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREENS ${screen})
   foreach(tool IN LISTS arg_PROGRAMS)
-    string(REGEX REPLACE ":.*" "" program_variable ${tool})
-    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PROGRAMS ${program_variable})
+    string(REPLACE ":" ";" tool ${tool})
+    list(GET tool 0 program_variable)
+    list(GET tool 2 package)
+    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PROGRAMS_${screen} ${program_variable})
+    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PACKAGES_${screen} ${package})
   endforeach()
   veltrand_suite(found "${suite}" ${arg_PROGRAMS})
   set(${screen} ${found} PARENT_SCOPE)
