@@ -262,7 +262,7 @@ test_packages=(libgtest-dev "${picture_packages[@]}" dpkg-dev file unzip
 # tests/CMakeLists.txt): where a release lacks one, that suite can be left out.
 suite_packages=(valgrind lintian desktop-file-utils appstream piuparts diffoscope-minimal wine64
     weston xwayland xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze openbox i3-wm sway
-    x11-xserver-utils "${pc_packages[@]}")
+    util-linux x11-xserver-utils "${pc_packages[@]}")
 
 # Installs the web tests' npm packages as the lock file pins them, once. npm comes from Debian's
 # own package where the machine has none; a node and npm that are there already are kept.
