@@ -45,6 +45,10 @@ foreach(screen IN LISTS screens)
   get_property(programs GLOBAL PROPERTY VELTRAND_SCREEN_PROGRAMS_${screen})
   get_property(packages GLOBAL PROPERTY VELTRAND_SCREEN_PACKAGES_${screen})
   list(REMOVE_DUPLICATES packages)
+  get_property(since GLOBAL PROPERTY VELTRAND_SCREEN_SINCE_${screen})
+  if(since)
+    list(TRANSFORM packages APPEND :${since} AT 0)
+  endif()
   list(JOIN packages " " packages)
   string(STRIP "${screen} ${packages}" line)
   string(APPEND screen_list "${line}\n")
@@ -67,7 +71,8 @@ foreach(screen IN LISTS screens)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/screen_makers.h.in
                ${CMAKE_CURRENT_BINARY_DIR}/harness/screen_makers.h @ONLY)
-# Each screen, then its Debian packages, one screen a line.
+# Each screen, then its Debian packages, one screen a line; PACKAGE:N for one Debian carries since
+# release N only.
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/screens.txt "${screen_list}")
 
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)

@@ -2,9 +2,10 @@
 # That every screen tests/CMakeLists.txt declares (veltrand_screen) is installed by the scripts and
 # named in the docs: its packages in scripts/common.sh's lists, the bare server's with the
 # harness's (test_packages) and a desktop's with the suites' (suite_packages), where a release
-# without it leaves its suite out; and its rows in docs/testing.md, README.md and docs/building.md.
+# without it leaves its suite out, and one Debian carries since a release only in
+# suite_packages_since too; and its rows in docs/testing.md, README.md and docs/building.md.
 # Usage: check_screens.sh SCREENS_FILE (the build's tests/screens.txt: a screen, then its packages,
-# one screen a line)
+# PACKAGE:N for one Debian carries since release N only, one screen a line)
 set -euo pipefail
 project=$(cd "$(dirname "$0")/../.." && pwd)
 screens_file=$1
@@ -14,9 +15,11 @@ lists=$(
     source "$project/scripts/common.sh"
     echo "${test_packages[*]}"
     echo "${suite_packages[*]}"
+    echo "${suite_packages_since[*]}"
 )
 harness_list=" $(sed -n 1p <<<"$lists") "
 suite_list=" $(sed -n 2p <<<"$lists") "
+since_list=" $(sed -n 3p <<<"$lists") "
 
 # A section of a doc, from its heading to the next of its level.
 section() {
@@ -33,6 +36,10 @@ faults=()
 bare_packages=$(awk '$1 == "bare" { $1 = ""; print }' "$screens_file")
 while read -r screen packages; do
     for package in $packages; do
+        if [[ $package == *:* ]]; then
+            [[ $since_list == *" $package "* ]] || faults+=("$screen's package ${package%:*}, which Debian carries since Debian ${package#*:}, is not so in suite_packages_since")
+            package=${package%:*}
+        fi
         if [ "$screen" = bare ]; then
             [[ $harness_list == *" $package "* ]] || faults+=("the bare server's package $package is not in test_packages")
         elif [[ " $bare_packages " != *" $package "* ]]; then
