@@ -49,18 +49,35 @@ function(veltrand_suite variable suite)
   set(${variable} TRUE PARENT_SCOPE)
 endfunction()
 
-# veltrand_screen(SCREEN SUITE [PROGRAMS VAR:program:package...]) declares a screen that the
+# veltrand_screen(SCREEN SUITE [SINCE_DEBIAN N] [PROGRAMS VAR:program:package...]) declares a screen that the
 # end-to-end tests run the program on, from which everything else about it follows: the harness
 # builds tests/e2e/harness/SCREEN_screen.cpp, whose makeScreenScreen the run mode's word
-# screen=SCREEN names, and passes it each program's path as the macro VAR. The variable SCREEN
-# says whether all its programs are there, as veltrand_suite does.
+# screen=SCREEN names, and passes that file alone each program's path as the macro VAR; the
+# scripts install each package (scripts/common.sh, checked by the test screens_installed_and_documented). The
+# variable SCREEN says whether all its programs are there, as veltrand_suite does. A desktop that
+# Debian carries since release N only (its first program's package) is left out on an older one,
+# with one message naming both.
 function(veltrand_screen screen suite)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" PROGRAMS)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "SINCE_DEBIAN" PROGRAMS)
   set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREENS ${screen})
   foreach(tool IN LISTS arg_PROGRAMS)
-    string(REGEX REPLACE ":.*" "" program_variable ${tool})
-    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PROGRAMS ${program_variable})
+    string(REPLACE ":" ";" tool ${tool})
+    list(GET tool 0 program_variable)
+    list(GET tool 2 package)
+    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PROGRAMS_${screen} ${program_variable})
+    set_property(GLOBAL APPEND PROPERTY VELTRAND_SCREEN_PACKAGES_${screen} ${package})
   endforeach()
+  if(arg_SINCE_DEBIAN)
+    set_property(GLOBAL PROPERTY VELTRAND_SCREEN_SINCE_${screen} ${arg_SINCE_DEBIAN})
+    cmake_host_system_information(RESULT host QUERY DISTRIB_INFO)
+    if(host_ID STREQUAL debian AND host_VERSION_ID MATCHES "^[0-9]+$" AND host_VERSION_ID LESS
+                                                                          arg_SINCE_DEBIAN)
+      message(STATUS "${suite}: off; ${host_PRETTY_NAME} has no ${screen}, "
+                     "which Debian carries since Debian ${arg_SINCE_DEBIAN}")
+      set(${screen} FALSE PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   veltrand_suite(found "${suite}" ${arg_PROGRAMS})
   set(${screen} ${found} PARENT_SCOPE)
 endfunction()

@@ -165,9 +165,24 @@ need_packages() {
 need_suite_packages() {
     find_missing_packages "$@"
     absent_suite_packages=("${absent[@]}")
-    [ ${#absent[@]} -eq 0 ] || {
-        [ "$release_kind" != stable ] || fail "$release_name has no package ${absent[*]} in its package lists, and its tests need it"
-        echo "$script: $release_name has no package ${absent[*]}: the tests that need it are left out" >&2
+    local lacking=() package since version
+    version=$(
+        VERSION_ID=''
+        # shellcheck source=/dev/null
+        . "$os_release" 2>/dev/null || true
+        echo "$VERSION_ID"
+    )
+    for package in "${absent[@]}"; do
+        since=$(printf '%s\n' "${suite_packages_since[@]}" | sed -n "s/^$package://p")
+        if [ "$release_kind" = stable ] && [ -n "$since" ] && [ "$version" -lt "$since" ]; then
+            echo "$script: $release_name has no package $package, which Debian carries since Debian $since: the tests that need it are left out" >&2
+        else
+            lacking+=("$package")
+        fi
+    done
+    [ ${#lacking[@]} -eq 0 ] || {
+        [ "$release_kind" != stable ] || fail "$release_name has no package ${lacking[*]} in its package lists, and its tests need it"
+        echo "$script: $release_name has no package ${lacking[*]}: the tests that need it are left out" >&2
     }
     local installable=() package
     for package in "${missing[@]}"; do
@@ -261,8 +276,12 @@ test_packages=(libgtest-dev "${picture_packages[@]}" dpkg-dev file unzip
 # The packages that only one suite of tests needs, each a program the configure looks for (see
 # tests/CMakeLists.txt): where a release lacks one, that suite can be left out.
 suite_packages=(valgrind lintian desktop-file-utils appstream piuparts diffoscope-minimal wine64
-    weston xwayland xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze i3-wm sway
-    x11-xserver-utils "${pc_packages[@]}")
+    weston xwayland xfwm4 dbus-daemon mutter kwin-x11 kwin-style-breeze openbox labwc i3-wm sway
+    util-linux x11-xserver-utils "${pc_packages[@]}")
+
+# The suites' packages that Debian carries only since a release, as PACKAGE:N (veltrand_screen's
+# SINCE_DEBIAN in tests/CMakeLists.txt): on an older Debian their suites are left out.
+suite_packages_since=(labwc:13)
 
 # Installs the web tests' npm packages as the lock file pins them, once. npm comes from Debian's
 # own package where the machine has none; a node and npm that are there already are kept.

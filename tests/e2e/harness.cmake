@@ -23,9 +23,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/scene.h.in
 
 # The screens the tests declare (veltrand_screen, in tests/CMakeLists.txt), with the bases they
 # share, and the bare Xvfb, the default, which is all the picture tool uses. Each is a file of its
-# own whose maker the run mode's table names, and gets the paths of the programs it starts.
+# own whose maker the run mode's table names, and gets the paths of the programs it declares, and
+# no other's: a program it starts undeclared fails its build. The bare screen's programs are the
+# whole harness's. Each screen's packages are written down for the tests that check the scripts
+# and the docs against them (screens.txt).
 get_property(screens GLOBAL PROPERTY VELTRAND_SCREENS)
-get_property(screen_programs GLOBAL PROPERTY VELTRAND_SCREEN_PROGRAMS)
 set(harness_sources
     delivered_presses.cpp native_target.cpp pc_target.cpp pictures.cpp process.cpp
     process_stats.cpp qemu_target.cpp run_mode.cpp screen.cpp target.cpp veltrand.cpp waits.cpp
@@ -36,11 +38,28 @@ if(screens)
 endif()
 list(PREPEND screens bare)
 list(REMOVE_DUPLICATES screens)
-list(REMOVE_DUPLICATES screen_programs)
-list(REMOVE_ITEM screen_programs XVFB_PROGRAM SETXKBMAP_PROGRAM)
 set(screen_makers "")
 set(screen_table "")
+set(screen_list "")
 foreach(screen IN LISTS screens)
+  get_property(programs GLOBAL PROPERTY VELTRAND_SCREEN_PROGRAMS_${screen})
+  get_property(packages GLOBAL PROPERTY VELTRAND_SCREEN_PACKAGES_${screen})
+  list(REMOVE_DUPLICATES packages)
+  get_property(since GLOBAL PROPERTY VELTRAND_SCREEN_SINCE_${screen})
+  if(since)
+    list(TRANSFORM packages APPEND :${since} AT 0)
+  endif()
+  list(JOIN packages " " packages)
+  string(STRIP "${screen} ${packages}" line)
+  string(APPEND screen_list "${line}\n")
+  if(NOT screen STREQUAL bare)
+    set(program_paths "")
+    foreach(program_variable IN LISTS programs)
+      list(APPEND program_paths ${program_variable}="${${program_variable}}")
+    endforeach()
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/harness/${screen}_screen.cpp
+                                PROPERTIES COMPILE_DEFINITIONS "${program_paths}")
+  endif()
   string(SUBSTRING ${screen} 0 1 initial)
   string(SUBSTRING ${screen} 1 -1 rest)
   string(TOUPPER ${initial} initial)
@@ -52,10 +71,9 @@ foreach(screen IN LISTS screens)
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/harness/screen_makers.h.in
                ${CMAKE_CURRENT_BINARY_DIR}/harness/screen_makers.h @ONLY)
-set(screen_program_paths "")
-foreach(program_variable IN LISTS screen_programs)
-  list(APPEND screen_program_paths ${program_variable}="${${program_variable}}")
-endforeach()
+# Each screen, then its Debian packages, one screen a line; PACKAGE:N for one Debian carries since
+# release N only.
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/screens.txt "${screen_list}")
 
 list(TRANSFORM harness_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/harness/)
 add_library(e2e_harness STATIC ${harness_sources})
@@ -68,7 +86,6 @@ target_compile_definitions(
   PRIVATE XVFB_PROGRAM="${XVFB_PROGRAM}"
           # The tests find these; the picture tool needs none.
           SETXKBMAP_PROGRAM="${SETXKBMAP_PROGRAM}"
-          ${screen_program_paths}
           VELTRAND_PROGRAM="$<TARGET_FILE:veltrand>"
           # Where a failing check keeps its pictures.
           VELTRAND_TEST_OUTPUT="${CMAKE_BINARY_DIR}/tests/failures")

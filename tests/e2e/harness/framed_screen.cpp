@@ -31,7 +31,8 @@ void FramedScreen::activate(Window window)
     const bool active = focused()
         || pollUntil(
             [&] {
-                click(window, placementNow(display(), window).width / 2, frame_.titleBarY);
+                click(window, placementNow(display(), window).width / 2,
+                    frameAround(window).titleBarY);
                 return pollUntil(focused, 500ms);
             },
             scaled(waits::ending));
@@ -58,11 +59,12 @@ void FramedScreen::closeWindow(Window window)
     // clicked, and takes no click on the close button then: the pointer comes to the button from
     // inside the window, as a hand mostly does. A click that goes all the same is tried again,
     // until the window has gone; a window that stays fails the test with a picture of the desktop.
-    const int closeButtonX = placementNow(display(), window).width - frame_.closeButtonFromRight;
+    const Frame frame = frameAround(window);
+    const int closeButtonX = placementNow(display(), window).width - frame.closeButtonFromRight;
     const bool closed = pollUntil(
         [&] {
             pointTo(window, closeButtonX, 10);
-            click(window, closeButtonX, frame_.titleBarY);
+            click(window, closeButtonX, frame.titleBarY);
             return pollUntil([&] { return windowIsGone(window); }, 1s);
         },
         scaled(waits::ending));

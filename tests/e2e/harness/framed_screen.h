@@ -28,8 +28,10 @@ public:
     WindowPlacement placementOf(Window window) override;
 
 protected:
-    explicit FramedScreen(Frame frame) : frame_(frame) {}
+    FramedScreen() = default;
 
+    // Where the desktop draws the title bar and the close button around that window.
+    virtual Frame frameAround(Window window) const = 0;
     // How far in its frame the window's client area lies.
     struct ClientOffset {
         int left, top;
@@ -43,6 +45,4 @@ protected:
 private:
     void click(Window window, int x, int y);  // with the left button
     bool windowIsGone(Window window);
-
-    Frame frame_;
 };

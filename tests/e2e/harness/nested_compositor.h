@@ -1,7 +1,6 @@
 // What the Wayland desktops of the tests' own share: a compositor shown as one window on an Xvfb
-// of its own, with room around it, and Xwayland inside it, on which the program runs. The
-// screens that use it (weston_screen.cpp, sway_screen.cpp) say how their compositor starts and
-// how it tells where its Xwayland listens.
+// of its own, with room around it, and Xwayland inside it, on which the program runs. Each screen
+// that uses it says how its compositor starts and how it tells where its Xwayland listens.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -2,11 +2,9 @@
 // which build of it runs and how, and how much slower than on a PC that is. It comes from one
 // variable, $VELTRAND_RUN, in words such as
 //     screen=shared:build/pc target=pc:build/pc time-scale=4
-// screen is one of those tests/CMakeLists.txt declares (veltrand_screen): bare (a private Xvfb,
-// the default), weston[:scale=2] (Weston with Xwayland, on an Xvfb), xfwm4, mutter or kwin (Xfce's,
-// GNOME's or KDE Plasma's X11 window manager on a private Xvfb), i3 (a tiling window manager on
-// one), sway (a tiling Wayland compositor with Xwayland, on an Xvfb) or shared:FOLDER (an X server
-// already running, see shared_screen.cpp); target is native (the program this build made, the
+// screen is one of those tests/CMakeLists.txt declares (veltrand_screen), as NAME[:ARGUMENT]: bare
+// (a private Xvfb) unless told, and each other in NAME_screen.cpp (weston:scale=2, say, or
+// shared:FOLDER, an X server already running); target is native (the program this build made, the
 // default), native:PATH, wine:FOLDER (the Windows build under Wine, see wine_target.cpp),
 // pc:FOLDER (the same in the emulated PC) or qemu:FOLDER (an arm build under QEMU's user
 // emulation, see qemu_target.cpp). A new target is a file of its own and one line in the

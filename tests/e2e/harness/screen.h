@@ -1,9 +1,9 @@
 // The X screen the program runs on, and real input to it through XTest. Which screen a run uses
 // is the run mode's choice (run_mode.h); each kind is a file of its own, NAME_screen.cpp, whose
-// makeNAMEScreen the generated screen_makers.h declares: bare, weston, xfwm4, mutter, kwin, i3,
-// sway and shared. What several share has a file of its own: framed_screen.h (a frame: Weston and
-// the X11 window managers), x11_session_screen.h (xfwm4, mutter and KWin), tiling_screen.h (i3 and
-// sway) and nested_compositor.h (Weston and sway, compositors windowed on an Xvfb).
+// makeNAMEScreen the generated screen_makers.h declares, one for each veltrand_screen in
+// tests/CMakeLists.txt. What several share has a file of its own: framed_screen.h (a desktop's
+// frame), x11_session_screen.h (an X11 session's window manager), tiling_screen.h (a tiling window
+// manager) and nested_compositor.h (a Wayland compositor windowed on an Xvfb).
 #pragma once
 
 #include <X11/Xlib.h>

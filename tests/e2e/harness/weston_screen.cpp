@@ -46,6 +46,7 @@ private:
     // HACK: Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
     // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
     bool confirmsSteps() const override { return true; }
+    Frame frameAround(Window) const override { return {titleBarY, closeButtonFromRight}; }
     ClientOffset clientOffset(Window) const override { return {frameLeft, frameTop}; }
     // Weston maps a new window's frame at the screen's origin first and places it after.
     bool placed(Window, const WindowPlacement& now) override
@@ -63,9 +64,7 @@ private:
 };
 
 WestonScreen::WestonScreen(int scale)
-    : FramedScreen({titleBarY, closeButtonFromRight}),
-      scale_(scale),
-      nested_("Weston", desktopWidth, desktopHeight, scale)
+    : scale_(scale), nested_("Weston", desktopWidth, desktopHeight, scale)
 {
     const std::string log = nested_.runtimeFolder() + "/weston.log";
     static const std::regex listening("xserver listening on display (:[0-9]+)");

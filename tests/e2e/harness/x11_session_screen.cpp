@@ -24,6 +24,12 @@ public:
 
 private:
     bool takesPressesFirst() const override { return true; }
+    // The title bar fills the frame above the client area but for a thin border: its middle is
+    // half that height above the client area.
+    Frame frameAround(Window window) const override
+    {
+        return {-frameExtents(display(), window).top / 2, closeButtonFromRight_};
+    }
     ClientOffset clientOffset(Window window) const override
     {
         const FrameExtents extents = frameExtents(display(), window);
@@ -46,6 +52,7 @@ private:
             display(), DefaultRootWindow(display()), 0, 0, desktopWidth, desktopHeight);
     }
 
+    int closeButtonFromRight_;
     IconicStart iconicStart_;
     // In this order, so that each goes after what uses it.
     TemporaryDirectory session_{"veltrand-session"};
@@ -54,7 +61,7 @@ private:
 };
 
 X11SessionScreen::X11SessionScreen(const X11Session& session)
-    : FramedScreen(session.frame), iconicStart_(session.iconicStart)
+    : closeButtonFromRight_(session.closeButtonFromRight), iconicStart_(session.iconicStart)
 {
     connectToOwnXvfb(std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
     std::vector<std::string> environment = environmentWithDisplay(name());
@@ -66,8 +73,8 @@ X11SessionScreen::X11SessionScreen(const X11Session& session)
     // for the window manager (KWin's shortcut daemon) get the session's display and folders, as
     // a session's bus gives them.
     const std::string busPath = session_.path() + "/bus";
-    Process& bus = bus_.emplace(std::vector<std::string>{DBUS_DAEMON_PROGRAM, "--session",
-                                    "--nofork", "--address=unix:path=" + busPath},
+    Process& bus = bus_.emplace(std::vector<std::string>{session.busDaemon, "--session", "--nofork",
+                                    "--address=unix:path=" + busPath},
         environment, -1, Process::Group::own);
     if (!pollUntil([&] { return std::filesystem::exists(busPath) || !bus.running(); },
             scaled(waits::startup))

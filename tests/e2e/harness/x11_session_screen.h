@@ -1,8 +1,8 @@
 // What the X11 window managers of the desktops people use share, as their X11 sessions run them
-// (xfwm4_screen.cpp, mutter_screen.cpp, kwin_screen.cpp): a stacking window manager with a
-// compositor of its own on a private 1024 by 768 Xvfb, in a D-Bus session and runtime and settings
-// folders of its own. The program and the tests share that one X server, so input goes straight to
-// it; windows there are framed, take the keys once clicked and close by their close button.
+// (the screens that call makeX11SessionScreen): a stacking window manager, most with a compositor
+// of its own, on a private 1024 by 768 Xvfb, in a D-Bus session and runtime and settings folders
+// of its own. The program and the tests share that one X server, so input goes straight to it;
+// windows there are framed, take the keys once clicked and close by their close button.
 #pragma once
 
 #include <memory>
@@ -15,9 +15,12 @@
 // One desktop's window manager, as its session starts it.
 struct X11Session {
     std::vector<std::string> windowManager;
-    // Where its default theme puts the title bar and the close button; how far in the frame puts
-    // the client area, which differs between versions of a theme, it says on the window.
-    FramedScreen::Frame frame;
+    // The session's D-Bus daemon, which the screen declares among its programs.
+    std::string busDaemon;
+    // How far left of the client area's right edge its default theme puts the close button's
+    // middle. How far the title bar and the rest of the frame reach, which differs between versions
+    // of a theme, the window manager says on the window (_NET_FRAME_EXTENTS).
+    int closeButtonFromRight;
     VirtualScreen::IconicStart iconicStart;
 };
 
