@@ -38,7 +38,8 @@
   // The program sets its clear colour and projection once, as it starts, and the web layer makes
   // its shader and buffer in the context once, so a lost context cannot be drawn in again: the
   // visitor is told, and a reload starts the program anew.
-  canvas.addEventListener('webglcontextlost', function () {
+  function tellLost() {
+    canvas.removeEventListener('webglcontextlost', tellLost);
     tell(
       'The picture was lost: the browser took the graphics away from the page, as it may after ' +
         'a graphics reset or to free memory. Reload the page to get it back.',
@@ -49,7 +50,14 @@
         },
       },
     );
-  });
+  }
+  canvas.addEventListener('webglcontextlost', tellLost);
+  // A context lost while the rest of the page arrived told no listener: the program is not
+  // started in it.
+  if (programContext.isContextLost()) {
+    tellLost();
+    return;
+  }
 
   // Emscripten's GLUT listens for touches on the window, where browsers make listeners passive,
   // and it misses touchcancel: the page takes every touch from it and plays the first finger on
@@ -168,16 +176,25 @@
     // Only in the animation frame after the program's first picture: a focus asks for the page's
     // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
     // here; in the animation frame the browser lays the page out for its first paint anyway.
+    // A visitor who moved the focus while the page loaded keeps it where they put it.
     postRun: function () {
-      requestAnimationFrame(focusCanvasQuietly);
+      requestAnimationFrame(function () {
+        if (document.activeElement === document.body || !document.activeElement) {
+          focusCanvasQuietly();
+        }
+      });
     },
   };
 
   // The program's script waits in the page as text, in a script element of type text/plain, so
   // that the browser parses it only now, while its GPU process links the shader; inserted, it
   // runs at once, in this task, and defines the program's factory (MODULARIZE), started here.
+  // Once run, its text is needed no more, neither copy of it: 46 KB each.
+  var programText = document.getElementById('program');
   var programScript = document.createElement('script');
-  programScript.textContent = document.getElementById('program').textContent;
+  programScript.textContent = programText.textContent;
   document.body.appendChild(programScript);
+  programScript.remove();
+  programText.remove();
   startVeltrand(window.Module);
 })();

@@ -1,7 +1,11 @@
 // The program in its web page, in a real browser: the first picture, the fall and its ticks, the
-// slider, the keys, and the page itself. Each test opens a fresh page.
+// slider, the keys, and the page itself; and how the harness finds the browsers. Each test opens
+// a fresh page.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, describe, test } from 'node:test';
 
 import {
   accessibilityViolations,
@@ -10,6 +14,7 @@ import {
   blue,
   browserName,
   differencesFromScene,
+  findBrowser,
   focusOf,
   green,
   height,
@@ -81,6 +86,18 @@ describe('the page', () => {
     const square = span(picture, squareColumn);
     assert.ok(square, 'no square shows');
     assert.deepEqual(differencesFromScene(picture, square.top), []);
+  });
+
+  test("holds the program's script nowhere once it runs: not as text, not as an element", async () => {
+    const view = await freshPage();
+    const source = await (await fetch(server().url)).text();
+    const program = source.match(/<script type="text\/plain" id="program">([^]*?)<\/script>/)[1];
+    assert.ok(program.length > 10000, `the program's script is ${program.length} characters`);
+    const held = await view.page.evaluate(
+      (sample) => document.documentElement.outerHTML.split(sample).length - 1,
+      program.slice(program.length / 2, program.length / 2 + 2000),
+    );
+    assert.equal(held, 0, `the page holds the program's script ${held} times`);
   });
 
   test('keeps its context menu closed on the canvas', async () => {
@@ -420,6 +437,36 @@ describe('the controls', () => {
     }
   });
 
+  // A visitor on a slow network may move the focus before the program draws: it stays there.
+  const focusedWhileLoading = [
+    { tabs: 1, expected: { what: 'canvas', ring: true } },
+    { tabs: 2, expected: { what: 'y', ring: true } },
+  ];
+  for (const { tabs, expected } of focusedWhileLoading) {
+    test(`${tabs} Tab while the page loads leaves the focus on the ${expected.what} after the first picture`, async () => {
+      const slow = await startServer({ holdAt: '<script type="text/plain" id="program">' });
+      try {
+        const tabWhileHeld = async (page) => {
+          for (let tab = 0; tab < tabs; ++tab) await page.keyboard.press('Tab');
+          assert.deepEqual(await focusOf(page), expected, 'before the program started');
+        };
+        const view = await freshPage({ whileHeld: { server: slow, run: tabWhileHeld } }, slow.url);
+        // The canvas would take the focus in the animation frame after the first picture.
+        const frames = await view.page.evaluate(() => window.veltrandRecorder.animationFrames);
+        await view.page.waitForFunction(
+          (after) => window.veltrandRecorder.animationFrames > after + 2,
+          {},
+          frames,
+        );
+        assert.deepEqual(await focusOf(view.page), expected, 'after the first picture');
+        await view.page.keyboard.press('g');
+        await waitForPicture(view, squareIn(green), 'a green square, the focus left where it was');
+      } finally {
+        slow.close();
+      }
+    });
+  }
+
   test('the colour buttons paint the square by click and by Enter and Space, as the keys do', async () => {
     const view = await freshPage();
     await view.page.click('button[data-key="r"]');
@@ -501,6 +548,61 @@ describe('GL failures', () => {
     }
   });
 
+  // The context lost in the moment after the page made it, while the rest of the page is still on
+  // its way, or as the page's script starts the program in it: the page says so as it does for a
+  // later loss. Each runs in the page while its rest is held back.
+  const lostAtStart = [
+    {
+      when: 'before the rest of the page arrives',
+      whileHeld: () => {
+        const context = document.getElementById('canvas').getContext('webgl');
+        const lost = new Promise((resolve) =>
+          context.canvas.addEventListener('webglcontextlost', resolve),
+        );
+        context.getExtension('WEBGL_lose_context').loseContext();
+        return lost;
+      },
+    },
+    {
+      when: 'as the program starts',
+      whileHeld: () => {
+        let module;
+        Object.defineProperty(window, 'Module', {
+          get: () => module,
+          set: (value) => {
+            module = value;
+            const context = document.getElementById('canvas').getContext('webgl');
+            context.getExtension('WEBGL_lose_context').loseContext();
+          },
+        });
+      },
+    },
+  ];
+  for (const { when, whileHeld } of lostAtStart) {
+    test(`with the context lost ${when}, the page says the picture was lost, with Reload`, async () => {
+      const slow = await startServer({ holdAt: '<script type="text/plain" id="program">' });
+      try {
+        const run = (page) => page.evaluate(whileHeld);
+        const view = await freshPage(
+          { painted: false, whileHeld: { server: slow, run } },
+          slow.url,
+        );
+        await view.page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
+        assert.match(
+          await view.page.$eval('#notice', (notice) => notice.textContent),
+          /picture was lost.*Reload/s,
+        );
+        assert.equal(
+          await view.page.evaluate(() => document.activeElement.textContent),
+          'Reload',
+          'the focus is not on Reload',
+        );
+      } finally {
+        slow.close();
+      }
+    });
+  }
+
   test('with the context lost, the page says the picture was lost and how to get it back, and its Reload brings it back', async () => {
     const view = await freshPage();
     await view.page.evaluate(() => {
@@ -564,4 +666,75 @@ describe('without JavaScript', () => {
       await withoutJavascript.close();
     }
   });
+});
+
+describe('the harness', () => {
+  // Fake browsers, empty scripts in folders that stand for the PATH's.
+  const folder = mkdtempSync(join(tmpdir(), 'veltrand-browsers-'));
+  const fake = (path, executable = true) => {
+    mkdirSync(join(folder, path, '..'), { recursive: true });
+    writeFileSync(join(folder, path), '#!/bin/sh\n');
+    chmodSync(join(folder, path), executable ? 0o755 : 0o644);
+    return join(folder, path);
+  };
+  const esr = fake('both/firefox-esr');
+  fake('both/firefox');
+  const plain = fake('plain/firefox');
+  const chromium = fake('chromium/chromium');
+  fake('unrunnable/chromium', false);
+  const elsewhere = fake('elsewhere/my-chromium');
+  const path = (...folders) => folders.map((name) => join(folder, name)).join(':');
+  const finds = [
+    {
+      what: 'Chromium on the PATH',
+      name: 'chromium',
+      env: { PATH: path('both', 'chromium') },
+      found: chromium,
+    },
+    {
+      what: "Chromium where $VELTRAND_CHROMIUM points, before the PATH's",
+      name: 'chromium',
+      env: { PATH: path('chromium'), VELTRAND_CHROMIUM: elsewhere },
+      found: elsewhere,
+    },
+    {
+      what: 'firefox-esr before firefox',
+      name: 'firefox',
+      env: { PATH: path('plain', 'both') },
+      found: esr,
+    },
+    {
+      what: 'firefox where there is no firefox-esr',
+      name: 'firefox',
+      env: { PATH: path('chromium', 'plain') },
+      found: plain,
+    },
+    {
+      what: 'no Chromium in a folder that only holds a file of its name',
+      name: 'chromium',
+      env: { PATH: path('unrunnable', 'both') },
+      error:
+        /no chromium: \$VELTRAND_CHROMIUM is not set, and no chromium in the PATH's .*unrunnable.*both/,
+    },
+    {
+      what: 'no Firefox, with where it looked',
+      name: 'firefox',
+      env: { PATH: path('chromium') },
+      error:
+        /no firefox: \$VELTRAND_FIREFOX is not set, and no firefox-esr or firefox in the PATH's .*chromium$/,
+    },
+    {
+      what: 'no Firefox where $VELTRAND_FIREFOX points at nothing',
+      name: 'firefox',
+      env: { PATH: path('both'), VELTRAND_FIREFOX: join(folder, 'gone') },
+      error: /no firefox: \$VELTRAND_FIREFOX names .*gone, which is no program/,
+    },
+  ];
+  for (const { what, name, env, found, error } of finds) {
+    test(`finds ${what}`, () => {
+      if (error) assert.throws(() => findBrowser(name, env), error);
+      else assert.equal(findBrowser(name, env), found);
+    });
+  }
+  after(() => rmSync(folder, { recursive: true }));
 });
