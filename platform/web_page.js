@@ -25,6 +25,22 @@
     if (action) notice.querySelector('button').focus();
   }
 
+  // Served, the page names its manifest, for a phone's home screen and the browser's install, and
+  // once it has loaded, after the first picture, its service worker keeps its files for a visit
+  // without the network. Opened from a file, where Chromium refuses to read the manifest with an
+  // error in the console, and where the browser allows no service worker, it works as before.
+  if (/^https?:$/.test(location.protocol)) {
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+    if ('serviceWorker' in navigator) {
+      window.addEventListener('load', function () {
+        navigator.serviceWorker.register('service-worker.js').catch(function () {});
+      });
+    }
+  }
+
   // platform/web_program_context.js made the program's context, and started its shader, as soon
   // as the browser had parsed the canvas. Where the browser makes none, the program is not loaded.
   if (!programContext) {
@@ -38,7 +54,8 @@
   // The program sets its clear colour and projection once, as it starts, and the web layer makes
   // its shader and buffer in the context once, so a lost context cannot be drawn in again: the
   // visitor is told, and a reload starts the program anew.
-  canvas.addEventListener('webglcontextlost', function () {
+  function tellLost() {
+    canvas.removeEventListener('webglcontextlost', tellLost);
     tell(
       'The picture was lost: the browser took the graphics away from the page, as it may after ' +
         'a graphics reset or to free memory. Reload the page to get it back.',
@@ -49,7 +66,14 @@
         },
       },
     );
-  });
+  }
+  canvas.addEventListener('webglcontextlost', tellLost);
+  // A context lost while the rest of the page arrived told no listener: the program is not
+  // started in it.
+  if (programContext.isContextLost()) {
+    tellLost();
+    return;
+  }
 
   // Emscripten's GLUT listens for touches on the window, where browsers make listeners passive,
   // and it misses touchcancel: the page takes every touch from it and plays the first finger on
@@ -168,16 +192,25 @@
     // Only in the animation frame after the program's first picture: a focus asks for the page's
     // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
     // here; in the animation frame the browser lays the page out for its first paint anyway.
+    // A visitor who moved the focus while the page loaded keeps it where they put it.
     postRun: function () {
-      requestAnimationFrame(focusCanvasQuietly);
+      requestAnimationFrame(function () {
+        if (document.activeElement === document.body || !document.activeElement) {
+          focusCanvasQuietly();
+        }
+      });
     },
   };
 
   // The program's script waits in the page as text, in a script element of type text/plain, so
   // that the browser parses it only now, while its GPU process links the shader; inserted, it
   // runs at once, in this task, and defines the program's factory (MODULARIZE), started here.
+  // Once run, its text is needed no more, neither copy of it: 46 KB each.
+  var programText = document.getElementById('program');
   var programScript = document.createElement('script');
-  programScript.textContent = document.getElementById('program').textContent;
+  programScript.textContent = programText.textContent;
   document.body.appendChild(programScript);
+  programScript.remove();
+  programText.remove();
   startVeltrand(window.Module);
 })();

@@ -3,13 +3,14 @@
 // and a recorder inside the page that notes each 30 ms tick and what each painted frame shows.
 // The browser is Debian's Chromium, headless, over the DevTools protocol, or, where
 // $VELTRAND_BROWSER is "firefox", Debian's Firefox ESR over WebDriver BiDi, with a window on a
-// private Xvfb: headless, it has no WebGL here.
+// private Xvfb: headless, it has no WebGL here. Each is found where $VELTRAND_CHROMIUM or
+// $VELTRAND_FIREFOX points, else on the PATH under its Debian names.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
 import { createServer } from 'node:http';
-import { readFileSync, readdirSync } from 'node:fs';
+import { accessSync, constants, readFileSync, readdirSync, statSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
-import { extname, join, normalize } from 'node:path';
+import { delimiter, extname, join, normalize } from 'node:path';
 import { after, before } from 'node:test';
 import { createRequire } from 'node:module';
 import { PNG } from 'pngjs';
@@ -29,40 +30,109 @@ export const types = {
   '.html': 'text/html',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the built page, or the folder given, from 127.0.0.1 on a free port; each response waits
 // delayMs first. Each file goes with its type from servedAs, else from types; served lists each
-// path and type sent.
-export async function startServer({ delayMs = 0, root = webRoot, servedAs = {} } = {}) {
+// path and type sent. With holdAt, the page stops just before that text until release() is
+// called, as over a slow network: holding resolves once the part before it is sent. With keptBy
+// 'the page alone', the browser's own cache is told to keep nothing (Cache-Control: no-store).
+export async function startServer({
+  delayMs = 0,
+  root = webRoot,
+  servedAs = {},
+  holdAt,
+  keptBy = 'the browser too',
+} = {}) {
   const served = [];
+  let release;
+  const released = new Promise((resolve) => (release = resolve));
+  let reachedHold;
+  const holding = new Promise((resolve) => (reachedHold = resolve));
   const server = createServer(async (request, response) => {
     const path = new URL(request.url, 'http://127.0.0.1').pathname;
     const file = normalize(join(root, path === '/' ? 'index.html' : path));
     await new Promise((resolve) => setTimeout(resolve, delayMs));
+    let body;
     try {
-      const body = await readFile(file);
-      const type = servedAs[extname(file)] ?? types[extname(file)] ?? 'application/octet-stream';
-      response.writeHead(200, { 'Content-Type': type });
-      response.end(body);
-      served.push({ path, type });
+      body = await readFile(file);
     } catch {
       response.writeHead(404);
       response.end();
+      return;
     }
+    const type = servedAs[extname(file)] ?? types[extname(file)] ?? 'application/octet-stream';
+    response.writeHead(200, {
+      'Content-Type': type,
+      ...(keptBy === 'the page alone' ? { 'Cache-Control': 'no-store' } : {}),
+    });
+    served.push({ path, type });
+    const heldFrom = holdAt === undefined || path !== '/' ? -1 : body.indexOf(holdAt);
+    if (heldFrom >= 0) {
+      response.write(body.subarray(0, heldFrom));
+      reachedHold();
+      await released;
+    }
+    response.end(body.subarray(Math.max(heldFrom, 0)));
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => server.close() };
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    served,
+    holding,
+    release,
+    // The connections a browser keeps open go too: nothing answers any more.
+    close: () => {
+      server.close();
+      server.closeAllConnections();
+    },
+  };
 }
 
 export const browserName = process.env.VELTRAND_BROWSER || 'chromium';
+
+// Where each browser is looked for: the variable that may name its program, then its Debian
+// names on the PATH.
+export const browserPrograms = {
+  chromium: { variable: 'VELTRAND_CHROMIUM', names: ['chromium'] },
+  firefox: { variable: 'VELTRAND_FIREFOX', names: ['firefox-esr', 'firefox'] },
+};
+
+function isProgram(path) {
+  try {
+    accessSync(path, constants.X_OK);
+    return statSync(path).isFile();
+  } catch {
+    return false;
+  }
+}
+
+// The browser's program, from the environment given; else an error that says where it looked.
+export function findBrowser(name, env = process.env) {
+  const { variable, names } = browserPrograms[name];
+  if (env[variable]) {
+    if (isProgram(env[variable])) return env[variable];
+    throw new Error(`no ${name}: $${variable} names ${env[variable]}, which is no program`);
+  }
+  const folders = (env.PATH ?? '').split(delimiter).filter(Boolean);
+  for (const program of names) {
+    for (const folder of folders) {
+      if (isProgram(join(folder, program))) return join(folder, program);
+    }
+  }
+  throw new Error(
+    `no ${name}: $${variable} is not set, and no ${names.join(' or ')} in the PATH's ${folders.join(', ') || 'none'}`,
+  );
+}
 
 // webgl: false launches the browser with WebGL turned off, javascript: false with JavaScript
 // turned off; name is chromium or firefox.
 export async function launchBrowser({ webgl = true, javascript = true, name = browserName } = {}) {
   if (name === 'firefox') return launchFirefox({ webgl, javascript });
   return puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
+    executablePath: findBrowser('chromium'),
     headless: true,
     defaultViewport: { width: 1024, height: 768 },
     args: [
@@ -151,6 +221,7 @@ export function longestWaitSince(browser, earlier) {
 
 // Firefox on an Xvfb of its own, which stops when the browser does.
 async function launchFirefox({ webgl, javascript }) {
+  const executablePath = findBrowser('firefox');
   const xvfb = spawn(
     'Xvfb',
     ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp', '-noreset'],
@@ -169,10 +240,16 @@ async function launchFirefox({ webgl, javascript }) {
   try {
     const browser = await puppeteer.launch({
       browser: 'firefox',
-      executablePath: '/usr/bin/firefox-esr',
+      executablePath,
       headless: false,
       defaultViewport: { width: 1024, height: 768 },
-      extraPrefsFirefox: { 'webgl.disabled': !webgl, 'javascript.enabled': javascript },
+      extraPrefsFirefox: {
+        'webgl.disabled': !webgl,
+        'javascript.enabled': javascript,
+        'network.disable-localhost-when-offline': true,
+      },
+      // For goOffline: the browser's own Work Offline is set in its chrome, not in a page.
+      args: ['--remote-allow-system-access'],
       env: { ...process.env, DISPLAY: display },
     });
     browser.once('disconnected', () => xvfb.kill());
@@ -180,6 +257,34 @@ async function launchFirefox({ webgl, javascript }) {
   } catch (error) {
     xvfb.kill();
     throw error;
+  }
+}
+
+// Cuts the browser off the network with its own offline mode: in Chromium the DevTools protocol's,
+// for the page and for each service worker (the page's own does not reach them); in Firefox its
+// Work Offline, which holds for the whole browser.
+export async function goOffline(page) {
+  const browser = page.browser();
+  if (browserName === 'firefox') {
+    const tree = await browser.connection.send('browsingContext.getTree', {
+      'moz:scope': 'chrome',
+    });
+    await browser.connection.send('script.evaluate', {
+      expression: 'Services.io.offline = true',
+      target: { context: tree.result.contexts[0].context },
+      awaitPromise: false,
+    });
+    return;
+  }
+  await page.setOfflineMode(true);
+  for (const worker of browser.targets().filter((target) => target.type() === 'service_worker')) {
+    const session = await worker.createCDPSession();
+    await session.send('Network.emulateNetworkConditions', {
+      offline: true,
+      latency: 0,
+      downloadThroughput: -1,
+      uploadThroughput: -1,
+    });
   }
 }
 
@@ -246,8 +351,9 @@ export const sideways = { ...phone, width: 844, height: 390, isLandscape: true }
 
 // A fresh page showing the program: waits for its first painted frame, or, with painted: false,
 // for the page's load alone. Collects what would show as errors in the console, and every
-// address the page asked for.
-export async function openPage(browser, url, { viewport = null, painted = true } = {}) {
+// address the page asked for. With whileHeld, from a server that holds the page's rest, runs
+// that on the page once its controls are there, then lets the rest come.
+export async function openPage(browser, url, { viewport = null, painted = true, whileHeld } = {}) {
   const page = await browser.newPage();
   const problems = [];
   const requests = [];
@@ -258,7 +364,14 @@ export async function openPage(browser, url, { viewport = null, painted = true }
   page.on('request', (request) => requests.push(request.url()));
   if (viewport) await page.setViewport(viewport);
   await page.evaluateOnNewDocument(installRecorder, scene);
-  await page.goto(url, { waitUntil: 'load' });
+  const loading = page.goto(url, { waitUntil: 'load' });
+  if (whileHeld) {
+    await whileHeld.server.holding;
+    await page.waitForSelector('#controls button');
+    await whileHeld.run(page);
+    whileHeld.server.release();
+  }
+  await loading;
   if (painted) await waitForFirstFrame(page, problems);
   const canvas = await page.$('canvas');
   const box = await canvas.boundingBox();
@@ -307,8 +420,8 @@ export async function lastFrame(view) {
 }
 
 // One browser and one server for a file of tests, and a fresh page for each test, in that browser
-// or in one the test brings: when the tests are done, no page may have shown an error in the
-// console or asked another host.
+// or in one the test brings, from that server or one the test brings: when the tests are done, no
+// page may have shown an error in the console or asked a host other than its server.
 export function testPages() {
   let browser;
   let server;
@@ -325,7 +438,7 @@ export function testPages() {
       // HACK: Firefox ESR 153: it opens each new tab on an empty data: address before the
       // page's own.
       const elsewhere = view.requests.filter(
-        (url) => !url.startsWith(server.url) && url !== 'data:,',
+        (url) => !url.startsWith(view.home) && url !== 'data:,',
       );
       assert.deepEqual(elsewhere, [], 'the page asked another host');
     }
@@ -334,7 +447,7 @@ export function testPages() {
     browser: () => browser,
     server: () => server,
     async freshPage(options = {}, url = server.url, inBrowser = browser) {
-      const view = await openPage(inBrowser, url, options);
+      const view = { ...(await openPage(inBrowser, url, options)), home: url };
       views.push(view);
       return view;
     },

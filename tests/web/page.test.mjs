@@ -1,7 +1,19 @@
 // The program in its web page, in a real browser: the first picture, the fall and its ticks, the
-// slider, the keys, and the page itself. Each test opens a fresh page.
+// slider, the keys, and the page itself; and how the harness finds the browsers. Each test opens
+// a fresh page.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import {
+  chmodSync,
+  cpSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, describe, test } from 'node:test';
 
 import {
   accessibilityViolations,
@@ -10,7 +22,9 @@ import {
   blue,
   browserName,
   differencesFromScene,
+  findBrowser,
   focusOf,
+  goOffline,
   green,
   height,
   launchBrowser,
@@ -18,6 +32,7 @@ import {
   moveTo,
   onPage,
   openPage,
+  pictureFromPng,
   press,
   recorded,
   red,
@@ -34,6 +49,7 @@ import {
   waitForFirstFrame,
   waitForFrame,
   waitForPicture,
+  webRoot,
   width,
   yellow,
 } from './harness.mjs';
@@ -81,6 +97,18 @@ describe('the page', () => {
     const square = span(picture, squareColumn);
     assert.ok(square, 'no square shows');
     assert.deepEqual(differencesFromScene(picture, square.top), []);
+  });
+
+  test("holds the program's script nowhere once it runs: not as text, not as an element", async () => {
+    const view = await freshPage();
+    const source = await (await fetch(server().url)).text();
+    const program = source.match(/<script type="text\/plain" id="program">([^]*?)<\/script>/)[1];
+    assert.ok(program.length > 10000, `the program's script is ${program.length} characters`);
+    const held = await view.page.evaluate(
+      (sample) => document.documentElement.outerHTML.split(sample).length - 1,
+      program.slice(program.length / 2, program.length / 2 + 2000),
+    );
+    assert.equal(held, 0, `the page holds the program's script ${held} times`);
   });
 
   test('keeps its context menu closed on the canvas', async () => {
@@ -420,6 +448,36 @@ describe('the controls', () => {
     }
   });
 
+  // A visitor on a slow network may move the focus before the program draws: it stays there.
+  const focusedWhileLoading = [
+    { tabs: 1, expected: { what: 'canvas', ring: true } },
+    { tabs: 2, expected: { what: 'y', ring: true } },
+  ];
+  for (const { tabs, expected } of focusedWhileLoading) {
+    test(`${tabs} Tab while the page loads leaves the focus on the ${expected.what} after the first picture`, async () => {
+      const slow = await startServer({ holdAt: '<script type="text/plain" id="program">' });
+      try {
+        const tabWhileHeld = async (page) => {
+          for (let tab = 0; tab < tabs; ++tab) await page.keyboard.press('Tab');
+          assert.deepEqual(await focusOf(page), expected, 'before the program started');
+        };
+        const view = await freshPage({ whileHeld: { server: slow, run: tabWhileHeld } }, slow.url);
+        // The canvas would take the focus in the animation frame after the first picture.
+        const frames = await view.page.evaluate(() => window.veltrandRecorder.animationFrames);
+        await view.page.waitForFunction(
+          (after) => window.veltrandRecorder.animationFrames > after + 2,
+          {},
+          frames,
+        );
+        assert.deepEqual(await focusOf(view.page), expected, 'after the first picture');
+        await view.page.keyboard.press('g');
+        await waitForPicture(view, squareIn(green), 'a green square, the focus left where it was');
+      } finally {
+        slow.close();
+      }
+    });
+  }
+
   test('the colour buttons paint the square by click and by Enter and Space, as the keys do', async () => {
     const view = await freshPage();
     await view.page.click('button[data-key="r"]');
@@ -501,6 +559,61 @@ describe('GL failures', () => {
     }
   });
 
+  // The context lost in the moment after the page made it, while the rest of the page is still on
+  // its way, or as the page's script starts the program in it: the page says so as it does for a
+  // later loss. Each runs in the page while its rest is held back.
+  const lostAtStart = [
+    {
+      when: 'before the rest of the page arrives',
+      whileHeld: () => {
+        const context = document.getElementById('canvas').getContext('webgl');
+        const lost = new Promise((resolve) =>
+          context.canvas.addEventListener('webglcontextlost', resolve),
+        );
+        context.getExtension('WEBGL_lose_context').loseContext();
+        return lost;
+      },
+    },
+    {
+      when: 'as the program starts',
+      whileHeld: () => {
+        let module;
+        Object.defineProperty(window, 'Module', {
+          get: () => module,
+          set: (value) => {
+            module = value;
+            const context = document.getElementById('canvas').getContext('webgl');
+            context.getExtension('WEBGL_lose_context').loseContext();
+          },
+        });
+      },
+    },
+  ];
+  for (const { when, whileHeld } of lostAtStart) {
+    test(`with the context lost ${when}, the page says the picture was lost, with Reload`, async () => {
+      const slow = await startServer({ holdAt: '<script type="text/plain" id="program">' });
+      try {
+        const run = (page) => page.evaluate(whileHeld);
+        const view = await freshPage(
+          { painted: false, whileHeld: { server: slow, run } },
+          slow.url,
+        );
+        await view.page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });
+        assert.match(
+          await view.page.$eval('#notice', (notice) => notice.textContent),
+          /picture was lost.*Reload/s,
+        );
+        assert.equal(
+          await view.page.evaluate(() => document.activeElement.textContent),
+          'Reload',
+          'the focus is not on Reload',
+        );
+      } finally {
+        slow.close();
+      }
+    });
+  }
+
   test('with the context lost, the page says the picture was lost and how to get it back, and its Reload brings it back', async () => {
     const view = await freshPage();
     await view.page.evaluate(() => {
@@ -538,6 +651,132 @@ describe('GL failures', () => {
   });
 });
 
+// Once visited, the page opens without the network, from what its service worker kept. Each test
+// has a browser of its own, which it takes offline, and a server that it stops, which lets the
+// browser's own cache keep nothing: Firefox offline would load the page from there.
+describe('once visited', () => {
+  // Opens the page and waits until its service worker has kept its files and serves the page.
+  async function visit(inBrowser, url) {
+    const view = await freshPage({}, url, inBrowser);
+    await view.page.waitForFunction(async () => {
+      await navigator.serviceWorker.ready;
+      return navigator.serviceWorker.controller !== null;
+    });
+    return view;
+  }
+
+  // Offline and with its server gone, the page reloads from what was kept, draws, and takes the
+  // keys and the slider.
+  async function reloadOffline(view, server) {
+    await goOffline(view.page);
+    server.close();
+    await view.page.reload({ waitUntil: 'load' });
+    await waitForFirstFrame(view.page, view.problems);
+    view.canvas = await view.page.$('canvas');
+    assert.equal(await view.page.evaluate(() => navigator.onLine), false, 'the browser is online');
+    const picture = await screenshot(view);
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    await view.page.keyboard.press('g');
+    await waitForPicture(view, squareIn(green), 'a green square offline');
+    await moveTo(view, barColumn, 10);
+    await press(view);
+    await moveTo(view, barColumn, 240, 8);
+    await release(view);
+    await waitForPicture(view, (picture) => barAt(picture, 240), 'the bar at 240 offline');
+  }
+
+  test('offline, a reload draws the scene, and the keys and the slider work', async () => {
+    const ownBrowser = await launchBrowser();
+    const own = await startServer({ keptBy: 'the page alone' });
+    try {
+      await reloadOffline(await visit(ownBrowser, own.url), own);
+    } finally {
+      own.close();
+      await ownBrowser.close();
+    }
+  });
+
+  test('a new version served replaces the one kept at the next visit, and the old goes', async () => {
+    const root = mkdtempSync(join(tmpdir(), 'veltrand-versions-'));
+    const files = [
+      'index.html',
+      'manifest.webmanifest',
+      'icon-192.png',
+      'icon-512.png',
+      'service-worker.js',
+    ];
+    for (const file of files) cpSync(join(webRoot, file), join(root, file));
+    const ownBrowser = await launchBrowser();
+    const own = await startServer({ root, keptBy: 'the page alone' });
+    try {
+      const first = await visit(ownBrowser, own.url);
+      const [firstCache] = await first.page.evaluate(() => caches.keys());
+      await first.page.close();
+      // The next build: other words on the page, and so a service worker of another version.
+      const edit = (file, from, to) => {
+        const text = readFileSync(join(root, file), 'utf8');
+        assert.ok(text.includes(from), `${file} holds no ${from}`);
+        writeFileSync(join(root, file), text.replace(from, to));
+      };
+      edit('index.html', 'close the tab to quit', 'close the tab to quit, version 2');
+      edit('service-worker.js', firstCache, `${firstCache}next`);
+      const next = await freshPage({}, own.url, ownBrowser);
+      const help = () => next.page.$eval('#help', (element) => element.textContent);
+      assert.match(await help(), /version 2/, 'the next visit shows the version before');
+      await next.page.waitForFunction(
+        async (kept) => (await caches.keys()).join() === kept,
+        { timeout: 10000 },
+        `${firstCache}next`,
+      );
+      await reloadOffline(next, own);
+      assert.match(await help(), /version 2/, 'offline, the version before came back');
+    } finally {
+      own.close();
+      await ownBrowser.close();
+      rmSync(root, { recursive: true });
+    }
+  });
+
+  // HACK: Firefox ESR 153 offers no installability check: Chromium's, over the DevTools protocol.
+  test(
+    "passes Chromium's check for an installable page, its icons at their sizes, in the page's colours",
+    { skip: browserName === 'firefox' && "Chromium's check" },
+    async () => {
+      const view = await freshPage();
+      const session = await view.page.createCDPSession();
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const { url, data } = await session.send('Page.getAppManifest');
+      const manifest = JSON.parse(data);
+      for (const icon of manifest.icons) {
+        const png = pictureFromPng(
+          Buffer.from(await (await fetch(new URL(icon.src, url))).arrayBuffer()),
+        );
+        assert.equal(`${png.width}x${png.height}`, icon.sizes, `${icon.src}'s size`);
+      }
+      const colours = await view.page.evaluate(() => ({
+        ground: getComputedStyle(document.body).backgroundColor,
+        theme: document.querySelector('meta[name="theme-color"]').content,
+      }));
+      const rgb = (hex) =>
+        `rgb(${[1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)).join(', ')})`;
+      assert.deepEqual(
+        [rgb(manifest.background_color), rgb(manifest.theme_color), rgb(colours.theme)],
+        [colours.ground, colours.ground, colours.ground],
+      );
+    },
+  );
+
+  test('opened from a file, where no service worker is allowed, it draws with nothing in the console', async () => {
+    const view = await freshPage({}, `file://${join(webRoot, 'index.html')}`);
+    const picture = await screenshot(view);
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await view.page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+    assert.deepEqual(view.problems, []);
+  });
+});
+
 describe('without JavaScript', () => {
   test('the page says in words that the program needs it, in place of the canvas and its controls', async () => {
     const withoutJavascript = await launchBrowser({ javascript: false });
@@ -564,4 +803,75 @@ describe('without JavaScript', () => {
       await withoutJavascript.close();
     }
   });
+});
+
+describe('the harness', () => {
+  // Fake browsers, empty scripts in folders that stand for the PATH's.
+  const folder = mkdtempSync(join(tmpdir(), 'veltrand-browsers-'));
+  const fake = (path, executable = true) => {
+    mkdirSync(join(folder, path, '..'), { recursive: true });
+    writeFileSync(join(folder, path), '#!/bin/sh\n');
+    chmodSync(join(folder, path), executable ? 0o755 : 0o644);
+    return join(folder, path);
+  };
+  const esr = fake('both/firefox-esr');
+  fake('both/firefox');
+  const plain = fake('plain/firefox');
+  const chromium = fake('chromium/chromium');
+  fake('unrunnable/chromium', false);
+  const elsewhere = fake('elsewhere/my-chromium');
+  const path = (...folders) => folders.map((name) => join(folder, name)).join(':');
+  const finds = [
+    {
+      what: 'Chromium on the PATH',
+      name: 'chromium',
+      env: { PATH: path('both', 'chromium') },
+      found: chromium,
+    },
+    {
+      what: "Chromium where $VELTRAND_CHROMIUM points, before the PATH's",
+      name: 'chromium',
+      env: { PATH: path('chromium'), VELTRAND_CHROMIUM: elsewhere },
+      found: elsewhere,
+    },
+    {
+      what: 'firefox-esr before firefox',
+      name: 'firefox',
+      env: { PATH: path('plain', 'both') },
+      found: esr,
+    },
+    {
+      what: 'firefox where there is no firefox-esr',
+      name: 'firefox',
+      env: { PATH: path('chromium', 'plain') },
+      found: plain,
+    },
+    {
+      what: 'no Chromium in a folder that only holds a file of its name',
+      name: 'chromium',
+      env: { PATH: path('unrunnable', 'both') },
+      error:
+        /no chromium: \$VELTRAND_CHROMIUM is not set, and no chromium in the PATH's .*unrunnable.*both/,
+    },
+    {
+      what: 'no Firefox, with where it looked',
+      name: 'firefox',
+      env: { PATH: path('chromium') },
+      error:
+        /no firefox: \$VELTRAND_FIREFOX is not set, and no firefox-esr or firefox in the PATH's .*chromium$/,
+    },
+    {
+      what: 'no Firefox where $VELTRAND_FIREFOX points at nothing',
+      name: 'firefox',
+      env: { PATH: path('both'), VELTRAND_FIREFOX: join(folder, 'gone') },
+      error: /no firefox: \$VELTRAND_FIREFOX names .*gone, which is no program/,
+    },
+  ];
+  for (const { what, name, env, found, error } of finds) {
+    test(`finds ${what}`, () => {
+      if (error) assert.throws(() => findBrowser(name, env), error);
+      else assert.equal(findBrowser(name, env), found);
+    });
+  }
+  after(() => rmSync(folder, { recursive: true }));
 });
