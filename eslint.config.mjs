@@ -15,19 +15,12 @@ export default [
     languageOptions: { sourceType: 'script', globals: globals.browser },
   },
   {
-    // The script that makes the program's context starts the web layer's shader
-    // (platform/web_rectangle_shader.js, before it in the page).
-    files: ['platform/web_program_context.js'],
-    languageOptions: { globals: { startRectangleShader: 'readonly' } },
-  },
-  {
-    // The page's script takes the context and the shader from that script, earlier in the page,
+    // The page's script takes the context from the script that made it, earlier in the page,
     // and starts the program, whose script defines the factory startVeltrand.
     files: ['platform/web_page.js'],
     languageOptions: {
       globals: {
         programContext: 'readonly',
-        rectangleShader: 'readonly',
         startVeltrand: 'readonly',
       },
     },
@@ -41,7 +34,6 @@ export default [
         mergeInto: 'readonly',
         LibraryManager: 'readonly',
         GLctx: 'readonly',
-        err: 'readonly',
         webFixedFunction: 'readonly',
         Browser: 'readonly',
         GLUT: 'readonly',

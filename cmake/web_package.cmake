@@ -17,10 +17,9 @@ target_link_options(veltrand PRIVATE -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0)
 target_link_options(veltrand PRIVATE -sWASM_ASYNC_COMPILATION=0)
 
 set(web_page ${CMAKE_BINARY_DIR}/index.html)
-# The script right after the canvas, which makes the program's context and starts the web layer's
-# shader in it, and the page's own script at the end of the page.
-set(web_context_scripts ${PROJECT_SOURCE_DIR}/platform/web_rectangle_shader.js
-                        ${PROJECT_SOURCE_DIR}/platform/web_program_context.js)
+# The script right after the canvas, which makes the program's context, and the page's own script
+# at the end of the page.
+set(web_context_scripts ${PROJECT_SOURCE_DIR}/platform/web_program_context.js)
 set(web_page_scripts ${PROJECT_SOURCE_DIR}/platform/web_page.js)
 add_custom_command(
   OUTPUT ${web_page}

@@ -1,44 +1,26 @@
 // The fixed-function GL that the program draws with, for the web build, over WebGL 1: glColor3f,
-// glRectf, glMatrixMode and gluOrtho2D; glClear, glClearColor and glViewport are WebGL's own.
-// Emscripten's GL emulation (-sLEGACY_GL_EMULATION) has all of fixed-function GL but glRectf, in
-// 140 KB of script that the browser parses and runs before the first picture; here a rectangle is
-// one small shader's three calls: its corners, its colour, the draw. Firefox ESR 153 on Debian
-// 13's Mesa 25.0 llvmpipe (not on Debian 12's 22.3) drew the unit square as a triangle fan in
-// stripes, and read the colour as a vec3 one float off (red drawn green, yellow cyan): the square
-// is a triangle strip, the colour a vec4.
+// glRectf, glMatrixMode and gluOrtho2D, and glClearColor, glClear and glViewport, which pass on
+// to WebGL's own. Each rectangle has its sides along the window's axes, so it is drawn as a clear
+// of the pixels it covers, in a scissor box: no shader to compile or link before the first
+// picture. Emscripten's GL emulation (-sLEGACY_GL_EMULATION) has all of fixed-function GL but
+// glRectf, in 140 KB of script that the browser parses and runs before the first picture.
 mergeInto(LibraryManager.library, {
   $webFixedFunction__deps: ['$GL'],
   $webFixedFunction: {
     colour: [1, 1, 1],
+    clearColour: [0, 0, 0, 0],
     // Column-major 4 by 4 matrices, by matrix mode: GL_MODELVIEW and GL_PROJECTION.
     matrices: {
       0x1700: [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
       0x1701: [1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1],
     },
     matrixMode: 0x1700,
-    matrixChanged: true,
-    shader: null,
-
-    // The shader started in the context as it was made (platform/web_rectangle_shader.js), linked
-    // by now, with the one vertex buffer, the unit square.
-    takeShader: function () {
-      var gl = GLctx;
-      var program = Module['rectangleShader'];
-      // A context lost before this fails every call quietly, and the page says so.
-      if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
-        err('the web build cannot draw: ' + gl.getProgramInfoLog(program));
-      }
-      gl.useProgram(program);
-      gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-      gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
-      gl.enableVertexAttribArray(0);
-      gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
-      return {
-        rectangle: gl.getUniformLocation(program, 'rectangle'),
-        matrix: gl.getUniformLocation(program, 'matrix'),
-        colour: gl.getUniformLocation(program, 'colour'),
-      };
-    },
+    // GL's viewport starts as the drawing buffer's size: null until the program sets its own.
+    viewport: null,
+    // Whether a rectangle has left the scissor test on and WebGL's clear colour its own since the
+    // program's last clear.
+    drawingRectangles: false,
+    subpixelBits: null,
 
     // a times b, both column-major.
     multiply: function (a, b) {
@@ -51,6 +33,36 @@ mergeInto(LibraryManager.library, {
         }
       }
       return product;
+    },
+
+    // The first pixel at or after a rectangle's edge at window coordinate edge, as GL fills a
+    // polygon: a pixel is covered when its centre lies inside, on the edge only for the edge
+    // nearer the window's origin. GL first snaps the edge to its grid of subpixels, 1/16 of a
+    // pixel in Chromium's SwiftShader, 1/256 in Mesa: an edge on the coarsest grid GL allows,
+    // 1/16, needs no snapping and no question to the GPU's process.
+    firstPixelFrom: function (edge) {
+      var gl = GLctx;
+      if (edge * 16 !== Math.floor(edge * 16)) {
+        this.subpixelBits = this.subpixelBits || gl.getParameter(gl.SUBPIXEL_BITS);
+        var subpixels = Math.pow(2, this.subpixelBits);
+        edge = Math.round(edge * subpixels) / subpixels;
+      }
+      return Math.ceil(edge - 0.5);
+    },
+
+    // The window coordinates of scene point (x, y): the projection and model-view matrices, then
+    // the viewport.
+    toWindow: function (x, y) {
+      var gl = GLctx;
+      var viewport = this.viewport || [0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight];
+      var m = this.multiply(this.matrices[0x1701], this.matrices[0x1700]);
+      var w = m[3] * x + m[7] * y + m[15];
+      var deviceX = (m[0] * x + m[4] * y + m[12]) / w;
+      var deviceY = (m[1] * x + m[5] * y + m[13]) / w;
+      return [
+        viewport[0] + ((deviceX + 1) * viewport[2]) / 2,
+        viewport[1] + ((deviceY + 1) * viewport[3]) / 2,
+      ];
     },
   },
 
@@ -86,21 +98,49 @@ mergeInto(LibraryManager.library, {
       1,
     ];
     state.matrices[state.matrixMode] = state.multiply(state.matrices[state.matrixMode], ortho);
-    state.matrixChanged = true;
+  },
+
+  glViewport__deps: ['$webFixedFunction'],
+  glViewport: function (x, y, width, height) {
+    webFixedFunction.viewport = [x, y, width, height];
+    GLctx.viewport(x, y, width, height);
+  },
+
+  glClearColor__deps: ['$webFixedFunction'],
+  glClearColor: function (red, green, blue, alpha) {
+    webFixedFunction.clearColour = [red, green, blue, alpha];
+    GLctx.clearColor(red, green, blue, alpha);
+  },
+
+  // The program's clear, of the whole window in its own clear colour, as it set them.
+  glClear__deps: ['$webFixedFunction'],
+  glClear: function (mask) {
+    var state = webFixedFunction;
+    var gl = GLctx;
+    if (state.drawingRectangles) {
+      gl.disable(gl.SCISSOR_TEST);
+      gl.clearColor.apply(gl, state.clearColour);
+      state.drawingRectangles = false;
+    }
+    gl.clear(mask);
   },
 
   glRectf__deps: ['$webFixedFunction'],
   glRectf: function (x1, y1, x2, y2) {
     var state = webFixedFunction;
     var gl = GLctx;
-    if (!state.shader) state.shader = state.takeShader();
-    if (state.matrixChanged) {
-      var matrix = state.multiply(state.matrices[0x1701], state.matrices[0x1700]);
-      gl.uniformMatrix4fv(state.shader.matrix, false, matrix);
-      state.matrixChanged = false;
+    var corner = state.toWindow(x1, y1);
+    var opposite = state.toWindow(x2, y2);
+    var left = state.firstPixelFrom(Math.min(corner[0], opposite[0]));
+    var right = state.firstPixelFrom(Math.max(corner[0], opposite[0]));
+    var bottom = state.firstPixelFrom(Math.min(corner[1], opposite[1]));
+    var top = state.firstPixelFrom(Math.max(corner[1], opposite[1]));
+    if (!state.drawingRectangles) {
+      gl.enable(gl.SCISSOR_TEST);
+      state.drawingRectangles = true;
     }
-    gl.uniform4f(state.shader.rectangle, x1, y1, x2, y2);
-    gl.uniform4f(state.shader.colour, state.colour[0], state.colour[1], state.colour[2], 1);
-    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    gl.scissor(left, bottom, right - left, top - bottom);
+    gl.clearColor(state.colour[0], state.colour[1], state.colour[2], 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
   },
 });

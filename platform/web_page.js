@@ -41,8 +41,8 @@
     }
   }
 
-  // platform/web_program_context.js made the program's context, and started its shader, as soon
-  // as the browser had parsed the canvas. Where the browser makes none, the program is not loaded.
+  // platform/web_program_context.js made the program's context as soon as the browser had parsed
+  // the canvas. Where the browser makes none, the program is not loaded.
   if (!programContext) {
     tell(
       'Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
@@ -51,9 +51,8 @@
     return;
   }
 
-  // The program sets its clear colour and projection once, as it starts, and the web layer makes
-  // its shader and buffer in the context once, so a lost context cannot be drawn in again: the
-  // visitor is told, and a reload starts the program anew.
+  // The program sets its clear colour in the context once, as it starts, so a lost context is not
+  // shown again: the visitor is told, and a reload starts the program anew.
   function tellLost() {
     canvas.removeEventListener('webglcontextlost', tellLost);
     tell(
@@ -187,7 +186,6 @@
   window.Module = {
     canvas: canvas,
     preinitializedWebGLContext: programContext,
-    rectangleShader: rectangleShader,
     wasmBinary: moduleBytes,
     // Only in the animation frame after the program's first picture: a focus asks for the page's
     // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
@@ -203,8 +201,8 @@
   };
 
   // The program's script waits in the page as text, in a script element of type text/plain, so
-  // that the browser parses it only now, while its GPU process links the shader; inserted, it
-  // runs at once, in this task, and defines the program's factory (MODULARIZE), started here.
+  // that the browser parses it only now, once the context is made; inserted, it runs at once, in
+  // this task, and defines the program's factory (MODULARIZE), started here.
   // Once run, its text is needed no more, neither copy of it: 46 KB each.
   var programText = document.getElementById('program');
   var programScript = document.createElement('script');
