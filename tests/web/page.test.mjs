@@ -245,6 +245,30 @@ describe('the slider', () => {
     );
   });
 
+  // From its first top at 50, the square falls by whole pixels at 10 px a tick, then by 7.5 once
+  // the bar is at 120 in one move: it lies on a whole pixel or on a half, 50 + 10a + 7.5b - 480c.
+  // GL covers a pixel whose centre lies inside, on the top edge not (the window's rows count from
+  // the bottom), so a square on a half pixel shows from the row below it: every top it shows is a
+  // multiple of 5, or 3 past one.
+  test('a drag in one move to 120 lets the square fall on half pixels, each shown from the row below', async () => {
+    const view = await freshPage();
+    await moveTo(view, barColumn, 10);
+    await press(view);
+    await moveTo(view, barColumn, 120);
+    await release(view);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const { frames } = await recorded(view);
+    const offsets = new Set(
+      frames.filter((frame) => frame.square.top !== null).map((frame) => frame.square.top % 5),
+    );
+    assert.ok(offsets.has(3), `no square shown on a half pixel: tops at ${[...offsets]} past 5s`);
+    assert.deepEqual(
+      [...offsets].filter((offset) => offset !== 0 && offset !== 3),
+      [],
+      'a square shown from a row neither on its whole pixel nor below its half',
+    );
+  });
+
   // HACK: Firefox ESR 153: WebDriver BiDi, which drives it, moves the pointer only within the
   // page's viewport.
   const outsideThePage = browserName === 'firefox' && 'Firefox is driven only within the page';
