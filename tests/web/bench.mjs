@@ -1,10 +1,12 @@
 // The web page's benchmark: whole-browser CPU while the page runs, the time from the start of its
 // load to its first draw call and to its first frame that holds the whole scene, and the time to
-// the words a browser without WebGL shows, in Chromium and in Firefox, against a page of WebGL
-// written by hand that draws the same scene on a 30 ms timer (reference/index.html). Each page
-// runs in a browser of its own, started cold, the pages of a round one after another, and each
-// figure is the median over the rounds. Prints a table with the ratios to the hand-written page,
-// and the files each page was served, with their types.
+// the words a browser without WebGL shows, in Chromium and in Firefox, against two pages of WebGL
+// written by hand that draw the same scene on a 30 ms timer: one with a shader
+// (reference/index.html), one with the cheapest context and each rectangle a scissored clear, no
+// shader at all (reference/clears.html). Each page runs in a browser of its own, started cold,
+// the pages of a round one after another, and each figure is the median over the rounds. Prints a
+// table with the ratios to each hand-written page, and the files each page was served, with their
+// types.
 // Usage: node bench.mjs [--seconds N] [--settle N] [--rounds N] [--browsers chromium,firefox]
 //                       [--wasm-type TYPE]   (the type .wasm goes with; application/wasm unless said)
 import { parseArgs } from 'node:util';
@@ -25,10 +27,10 @@ const settle = Number(values.settle);
 const rounds = Number(values.rounds);
 const browsers = values.browsers.split(',');
 
-// Runs in the page before its scripts, the same in both pages: notes when it first calls a draw,
-// and, reading the drawing buffer back after the draw calls of each task until it holds the whole
-// scene (the blue ground, the yellow square whole, the red bar), when it first did; and when the
-// words that stand in for the canvas first show.
+// Runs in the page before its scripts, the same in every page: notes when it first calls a draw or
+// a clear, and, reading the drawing buffer back after those calls of each task until it holds the
+// whole scene (the blue ground, the yellow square whole, the red bar), when it first did; and when
+// the words that stand in for the canvas first show.
 function noteFirstFrames({ height, squareColumn, barColumn, square, bar }) {
   const bench = {};
   window.bench = bench;
@@ -53,7 +55,7 @@ function noteFirstFrames({ height, squareColumn, barColumn, square, bar }) {
     return yellowRows === square.size && rest && barShows;
   };
   let checkQueued = false;
-  for (const name of ['drawArrays', 'drawElements']) {
+  for (const name of ['clear', 'drawArrays', 'drawElements']) {
     const draw = WebGLRenderingContext.prototype[name];
     WebGLRenderingContext.prototype[name] = function (...args) {
       bench.firstDraw ??= performance.now();
@@ -84,6 +86,7 @@ const pages = [
   // The focus moved onto the canvas by keyboard, as a visitor's Tab and Shift+Tab move it.
   { name: 'the page, its focus ring shown', server: program, ring: true },
   { name: 'by hand', server: byHand },
+  { name: 'by hand, in clears', server: byHand, path: 'clears.html' },
   // In a browser with WebGL turned off: the time to the words alone.
   { name: 'the page, WebGL off', server: program, webgl: false },
 ];
@@ -94,7 +97,7 @@ async function measure(browserName, page) {
     const tab = await browser.newPage();
     await tab.evaluateOnNewDocument(noteFirstFrames, scene);
     page.server.served.length = 0;
-    await tab.goto(page.server.url, { waitUntil: 'load' });
+    await tab.goto(new URL(page.path ?? '', page.server.url).href, { waitUntil: 'load' });
     if (page.webgl === false) {
       await tab.waitForFunction(() => window.bench.words !== undefined, { timeout: 30000 });
       return {
@@ -150,14 +153,15 @@ console.log(
   `Whole-browser CPU over ${seconds} s after ${settle} s, the time from the start of the load to the first draw call and to the first frame that holds the scene; medians of ${rounds} cold starts`,
 );
 console.log(
-  '| browser | page | CPU (% of a core) | x by hand | first draw call (ms) | x by hand | first frame with the scene (ms) | x by hand |',
+  '| browser | page | CPU (% of a core) | x by hand | x in clears | first draw call or clear (ms) | x by hand | x in clears | first frame with the scene (ms) | x by hand | x in clears |',
 );
-console.log('|---|---|---|---|---|---|---|---|');
+console.log('|---|---|---|---|---|---|---|---|---|---|---|');
 const served = new Set();
 for (const browserName of browsers) {
   const of = (name, figure) => median(results.get(`${browserName}\t${name}`).map((r) => r[figure]));
+  const ratio = (name, figure, byHand) => (of(name, figure) / of(byHand, figure)).toFixed(2);
   const cell = (name, figure, digits) =>
-    `${of(name, figure).toFixed(digits)} | ${(of(name, figure) / of('by hand', figure)).toFixed(2)}`;
+    `${of(name, figure).toFixed(digits)} | ${ratio(name, figure, 'by hand')} | ${ratio(name, figure, 'by hand, in clears')}`;
   for (const page of pages.filter((page) => page.webgl !== false)) {
     console.log(
       `| ${browserName} | ${page.name} | ${cell(page.name, 'cpu', 1)} | ${cell(page.name, 'firstDraw', 0)} | ${cell(page.name, 'firstScene', 0)} |`,
@@ -165,7 +169,7 @@ for (const browserName of browsers) {
   }
   for (const page of pages) {
     for (const { path, type } of results.get(`${browserName}\t${page.name}`)[0].served)
-      served.add(`${page.name === 'by hand' ? 'by hand' : 'the page'}: ${path} as ${type}`);
+      served.add(`${page.name.startsWith('by hand') ? 'by hand' : 'the page'}: ${path} as ${type}`);
   }
 }
 const words = (name) =>
