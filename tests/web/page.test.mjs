@@ -682,10 +682,13 @@ describe('once visited', () => {
   // Opens the page and waits until its service worker has kept its files and serves the page.
   async function visit(inBrowser, url) {
     const view = await freshPage({}, url, inBrowser);
-    await view.page.waitForFunction(async () => {
-      await navigator.serviceWorker.ready;
-      return navigator.serviceWorker.controller !== null;
-    });
+    await view.page.waitForFunction(
+      async () => {
+        await navigator.serviceWorker.ready;
+        return navigator.serviceWorker.controller !== null;
+      },
+      { polling: 100 },
+    );
     return view;
   }
 
@@ -747,9 +750,11 @@ describe('once visited', () => {
       const next = await freshPage({}, own.url, ownBrowser);
       const help = () => next.page.$eval('#help', (element) => element.textContent);
       assert.match(await help(), /version 2/, 'the next visit shows the version before');
+      // Polled on a timer: polled on animation frames, Chromium 156 saw no change of the caches
+      // within 10 s in 3 runs of 4, where the caches had changed after 4 s.
       await next.page.waitForFunction(
         async (kept) => (await caches.keys()).join() === kept,
-        { timeout: 10000 },
+        { polling: 100, timeout: 10000 },
         `${firstCache}next`,
       );
       await reloadOffline(next, own);
