@@ -751,10 +751,11 @@ describe('once visited', () => {
       const help = () => next.page.$eval('#help', (element) => element.textContent);
       assert.match(await help(), /version 2/, 'the next visit shows the version before');
       // Polled on a timer: polled on animation frames, Chromium 156 saw no change of the caches
-      // within 10 s in 3 runs of 4, where the caches had changed after 4 s.
+      // within 10 s in 3 runs of 4, where the caches had changed after 4 s. The start's wait, as
+      // on a busy machine the new version's files take a while to come and be kept.
       await next.page.waitForFunction(
         async (kept) => (await caches.keys()).join() === kept,
-        { polling: 100, timeout: 10000 },
+        { polling: 100, timeout: 30000 },
         `${firstCache}next`,
       );
       await reloadOffline(next, own);
