@@ -5,7 +5,6 @@
 // button are where the theme the screen gives it puts them.
 #include <filesystem>
 #include <fstream>
-#include <optional>
 
 #include "failure.h"
 #include "framed_screen.h"
@@ -84,14 +83,7 @@ LabwcScreen::LabwcScreen() : nested_("labwc", desktopWidth, desktopHeight, 1)
         "sh -c 'echo \"$DISPLAY\" >" + xwaylandFile + ".part && mv " + xwaylandFile + ".part "
             + xwaylandFile + "'"};
     const std::string xwayland =
-        nested_.start(command, environment, [&]() -> std::optional<std::string> {
-            std::ifstream file(xwaylandFile);
-            std::string name;
-            if (std::getline(file, name) && !name.empty()) {
-                return name;
-            }
-            return std::nullopt;
-        });
+        nested_.start(command, environment, NestedCompositor::firstLineOf(xwaylandFile));
     connect(xwayland, openDisplay(nested_.outer()));
     const NestedCompositor::Output output =
         nested_.showOn(input(), desktopWidth - 24, desktopHeight - 28);

@@ -33,6 +33,18 @@ std::vector<std::string> NestedCompositor::environment() const
     return environment;
 }
 
+std::function<std::optional<std::string>()> NestedCompositor::firstLineOf(std::string path)
+{
+    return [path = std::move(path)]() -> std::optional<std::string> {
+        std::ifstream file(path);
+        std::string line;
+        if (std::getline(file, line) && !line.empty()) {
+            return line;
+        }
+        return std::nullopt;
+    };
+}
+
 std::string NestedCompositor::start(const std::vector<std::string>& command,
     const std::vector<std::string>& environment,
     const std::function<std::optional<std::string>()>& xwaylandName)

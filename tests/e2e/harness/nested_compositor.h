@@ -31,6 +31,10 @@ public:
         const std::vector<std::string>& environment,
         const std::function<std::optional<std::string>()>& xwaylandName);
 
+    // A `start` xwaylandName for a compositor whose startup command writes its Xwayland's display
+    // to a file: the file's first line, once it has one.
+    static std::function<std::optional<std::string>()> firstLineOf(std::string path);
+
     // Once the program's screen has connected, with input to the outer server through `outer`:
     // finds Xwayland, which the compositor started for its first client, and the compositor's
     // window, and brings the pointer in from outside to that point of the window, as a person's

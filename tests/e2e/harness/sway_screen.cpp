@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <optional>
 
 #include "failure.h"
 #include "nested_compositor.h"
@@ -79,14 +78,7 @@ SwayScreen::SwayScreen() : nested_("sway", desktopWidth, desktopHeight, 1)
     setVariable(environment, "WLR_BACKENDS", "x11");
     setVariable(environment, "WLR_RENDERER", "pixman");
     const std::string xwayland =
-        nested_.start(command, environment, [&]() -> std::optional<std::string> {
-            std::ifstream file(xwaylandFile);
-            std::string name;
-            if (std::getline(file, name) && !name.empty()) {
-                return name;
-            }
-            return std::nullopt;
-        });
+        nested_.start(command, environment, NestedCompositor::firstLineOf(xwaylandFile));
     connect(xwayland, openDisplay(nested_.outer()));
     const NestedCompositor::Output output =
         nested_.showOn(input(), desktopWidth - 24, desktopHeight - 28);
