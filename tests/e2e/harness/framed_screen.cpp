@@ -2,7 +2,10 @@
 // the close button to close it.
 #include "framed_screen.h"
 
+#include <cstdlib>
 #include <thread>
+#include <unordered_map>
+#include <vector>
 
 #include "failure.h"
 #include "waits.h"
@@ -59,18 +62,19 @@ void FramedScreen::closeWindow(Window window)
     // clicked, and takes no click on the close button then: the pointer comes to the button from
     // inside the window, as a hand mostly does. A click that goes all the same is tried again,
     // until the window has gone; a window that stays fails the test with a picture of the desktop.
-    const Frame frame = frameAround(window);
-    const int closeButtonX = placementNow(display(), window).width - frame.closeButtonFromRight;
+    const int titleBarY = frameAround(window).titleBarY;
+    const int closeButtonX = placementNow(display(), window).width - closeButtonFromRight(window);
     const bool closed = pollUntil(
         [&] {
             pointTo(window, closeButtonX, 10);
-            click(window, closeButtonX, frame.titleBarY);
+            click(window, closeButtonX, titleBarY);
             return pollUntil([&] { return windowIsGone(window); }, 1s);
         },
         scaled(waits::ending));
     if (!closed) {
         fail("the desktop did not close the window within " + inSeconds(scaled(waits::ending))
-            + " of clicks on its close button: " + pointerNow(window) + " "
+            + " of clicks on its close button, taken at " + std::to_string(closeButtonX)
+            + " of the client area's width: " + pointerNow(window) + " "
             + keepEvidence(desktopPicture(), "desktop"));
     }
 }
@@ -93,4 +97,53 @@ WindowPlacement FramedScreen::placementOf(Window window)
         },
         scaled(waits::startup));
     return last;
+}
+
+// A theme draws its title bar on a ground of one colour in each row, which some shade from top to
+// bottom, and its buttons on it: what differs from its row's ground in the bar's middle half is
+// drawn there. A button's drawing may leave up to two columns of ground inside it, as Openbox's
+// box does around its glyph; three or more end it.
+std::optional<FramedScreen::Columns> FramedScreen::lastButtonOn(const Image& titleBar)
+{
+    constexpr int drawnDifference = 60;  // in the sum of the three channels, of 765
+    constexpr int gapInsideAButton = 2;
+    std::vector<bool> drawn(static_cast<size_t>(titleBar.width), false);
+    const auto packed = [](Rgb colour) {
+        return colour.red << 16 | colour.green << 8 | colour.blue;
+    };
+    for (int y = titleBar.height / 4; y < (3 * titleBar.height + 3) / 4; ++y) {
+        std::unordered_map<int, int> counts;
+        Rgb ground{};
+        int groundCount = 0;
+        for (int x = 0; x < titleBar.width; ++x) {
+            const int count = ++counts[packed(titleBar.at(x, y))];
+            if (count > groundCount) {
+                groundCount = count;
+                ground = titleBar.at(x, y);
+            }
+        }
+        for (int x = 0; x < titleBar.width; ++x) {
+            const Rgb pixel = titleBar.at(x, y);
+            const int difference = std::abs(pixel.red - ground.red)
+                + std::abs(pixel.green - ground.green) + std::abs(pixel.blue - ground.blue);
+            if (difference > drawnDifference) {
+                drawn[static_cast<size_t>(x)] = true;
+            }
+        }
+    }
+    const auto drawnAt = [&](int x) { return drawn[static_cast<size_t>(x)]; };
+    int right = titleBar.width - 1;
+    while (right >= 0 && !drawnAt(right)) {
+        --right;
+    }
+    if (right < 0) {
+        return std::nullopt;
+    }
+    int left = right;
+    for (int x = right - 1; x >= 0 && left - x <= gapInsideAButton + 1; --x) {
+        if (drawnAt(x)) {
+            left = x;
+        }
+    }
+    return Columns{left, right};
 }

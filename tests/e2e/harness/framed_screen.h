@@ -4,15 +4,16 @@
 // new window is placed, and what a picture of the whole desktop is.
 #pragma once
 
+#include <optional>
+
 #include "pictures.h"
 #include "screen.h"
 
 class FramedScreen : public VirtualScreen {
 public:
-    // Where the title bar and the close button are, in the client area's coordinates (the close
-    // button from the client area's right edge).
+    // Where the title bar is, in the client area's coordinates.
     struct Frame {
-        int titleBarY, closeButtonFromRight;
+        int titleBarY;
     };
 
     bool managesWindows() const override { return true; }
@@ -30,8 +31,11 @@ public:
 protected:
     FramedScreen() = default;
 
-    // Where the desktop draws the title bar and the close button around that window.
+    // Where the desktop draws the title bar around that window.
     virtual Frame frameAround(Window window) const = 0;
+    // How far left of the client area's right edge the middle of the window's close button lies,
+    // with the window active.
+    virtual int closeButtonFromRight(Window window) = 0;
     // How far in its frame the window's client area lies.
     struct ClientOffset {
         int left, top;
@@ -41,6 +45,13 @@ protected:
     virtual bool placed(Window window, const WindowPlacement& now) = 0;
     // The whole desktop as it shows, for a failure's evidence.
     virtual Image desktopPicture() = 0;
+
+    // The columns of a picture of a title bar, as wide as the client area and right-aligned with
+    // it, that the last button on it covers: the close button, on the desktops that put it last.
+    struct Columns {
+        int left, right;
+    };
+    static std::optional<Columns> lastButtonOn(const Image& titleBar);
 
 private:
     void click(Window window, int x, int y);  // with the left button

@@ -4,6 +4,6 @@
 
 std::unique_ptr<VirtualScreen> makeKwinScreen(const std::string&)
 {
-    return makeX11SessionScreen({{KWIN_X11_PROGRAM, "--replace"}, DBUS_DAEMON_PROGRAM, 20,
+    return makeX11SessionScreen({{KWIN_X11_PROGRAM, "--replace"}, DBUS_DAEMON_PROGRAM,
         VirtualScreen::IconicStart::iconified});
 }

@@ -54,7 +54,8 @@ public:
 
 private:
     bool confirmsSteps() const override { return true; }
-    Frame frameAround(Window) const override { return {-buttonSize / 2, buttonSize / 2}; }
+    Frame frameAround(Window) const override { return {-buttonSize / 2}; }
+    int closeButtonFromRight(Window) override { return buttonSize / 2; }
     ClientOffset clientOffset(Window) const override { return {0, 0}; }
     bool placed(Window, const WindowPlacement&) override { return true; }
     Image desktopPicture() override

@@ -4,6 +4,6 @@
 std::unique_ptr<VirtualScreen> makeMutterScreen(const std::string&)
 {
     // mutter 43 shows a window that asks to start iconified, mutter 48 iconifies it.
-    return makeX11SessionScreen({{MUTTER_PROGRAM, "--x11", "--replace"}, DBUS_DAEMON_PROGRAM, 19,
+    return makeX11SessionScreen({{MUTTER_PROGRAM, "--x11", "--replace"}, DBUS_DAEMON_PROGRAM,
         VirtualScreen::IconicStart::eitherWay});
 }

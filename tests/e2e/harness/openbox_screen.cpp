@@ -4,6 +4,6 @@
 
 std::unique_ptr<VirtualScreen> makeOpenboxScreen(const std::string&)
 {
-    return makeX11SessionScreen({{OPENBOX_PROGRAM, "--replace"}, DBUS_DAEMON_PROGRAM, 10,
+    return makeX11SessionScreen({{OPENBOX_PROGRAM, "--replace"}, DBUS_DAEMON_PROGRAM,
         VirtualScreen::IconicStart::iconified});
 }

@@ -21,7 +21,7 @@ constexpr int desktopWidth = 1024;
 constexpr int desktopHeight = 768;
 // Where Weston's frame puts the title bar, the close button and the client area.
 constexpr int titleBarY = -14;
-constexpr int closeButtonFromRight = 14;
+constexpr int closeButtonFromRightEdge = 14;
 constexpr int frameLeft = 6;
 constexpr int frameTop = 27;
 // Where the client area lies in the frame's own window, shadow and all: where it shows while the
@@ -46,7 +46,8 @@ private:
     // HACK: Weston 14 hands a move on to Xwayland some time after the outer server took it, and a
     // button pressed before the move has arrived lands where the pointer was (Weston 10 kept up).
     bool confirmsSteps() const override { return true; }
-    Frame frameAround(Window) const override { return {titleBarY, closeButtonFromRight}; }
+    Frame frameAround(Window) const override { return {titleBarY}; }
+    int closeButtonFromRight(Window) override { return closeButtonFromRightEdge; }
     ClientOffset clientOffset(Window) const override { return {frameLeft, frameTop}; }
     // Weston maps a new window's frame at the screen's origin first and places it after.
     bool placed(Window, const WindowPlacement& now) override

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "failure.h"
+#include "waits.h"
 #include "x11_session_screen.h"
 
 namespace {
@@ -28,8 +29,9 @@ private:
     // half that height above the client area.
     Frame frameAround(Window window) const override
     {
-        return {-frameExtents(display(), window).top / 2, closeButtonFromRight_};
+        return {-frameExtents(display(), window).top / 2};
     }
+    int closeButtonFromRight(Window window) override;
     ClientOffset clientOffset(Window window) const override
     {
         const FrameExtents extents = frameExtents(display(), window);
@@ -52,7 +54,6 @@ private:
             display(), DefaultRootWindow(display()), 0, 0, desktopWidth, desktopHeight);
     }
 
-    int closeButtonFromRight_;
     IconicStart iconicStart_;
     // In this order, so that each goes after what uses it.
     TemporaryDirectory session_{"veltrand-session"};
@@ -60,8 +61,7 @@ private:
     std::optional<Process> windowManager_;
 };
 
-X11SessionScreen::X11SessionScreen(const X11Session& session)
-    : closeButtonFromRight_(session.closeButtonFromRight), iconicStart_(session.iconicStart)
+X11SessionScreen::X11SessionScreen(const X11Session& session) : iconicStart_(session.iconicStart)
 {
     connectToOwnXvfb(std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + "x24");
     std::vector<std::string> environment = environmentWithDisplay(name());
@@ -84,6 +84,35 @@ X11SessionScreen::X11SessionScreen(const X11Session& session)
     }
     setVariable(environment, "DBUS_SESSION_BUS_ADDRESS", "unix:path=" + busPath);
     startWindowManager(windowManager_, session.windowManager, display(), environment);
+}
+
+// Each of these desktops puts the close button last on the title bar, where its theme draws it:
+// found there, in a picture of the bar above the client area, as a person finds it. mutter zooms
+// a new window in: the button is where two pictures a tenth of a second apart find it.
+int X11SessionScreen::closeButtonFromRight(Window window)
+{
+    const WindowPlacement client = placementNow(display(), window);
+    const int titleBarHeight = frameExtents(display(), window).top;
+    Image titleBar;
+    std::optional<Columns> button;
+    const auto sameButton = [](const std::optional<Columns>& one,
+                                const std::optional<Columns>& other) {
+        return one && other && one->left == other->left && one->right == other->right;
+    };
+    const bool steady = pollUntil(
+        [&] {
+            const std::optional<Columns> before = button;
+            titleBar = readImage(display(), DefaultRootWindow(display()), client.x,
+                client.y - titleBarHeight, client.width, titleBarHeight);
+            button = lastButtonOn(titleBar);
+            return sameButton(before, button);
+        },
+        scaled(waits::startup), 100ms);
+    if (!steady) {
+        fail("the desktop drew no button that stayed in one place on the window's title bar within "
+            + inSeconds(scaled(waits::startup)) + " " + keepEvidence(titleBar, "title bar"));
+    }
+    return client.width - (button->left + button->right) / 2;
 }
 
 void X11SessionScreen::restore(Window window)

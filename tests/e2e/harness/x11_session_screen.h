@@ -17,10 +17,6 @@ struct X11Session {
     std::vector<std::string> windowManager;
     // The session's D-Bus daemon, which the screen declares among its programs.
     std::string busDaemon;
-    // How far left of the client area's right edge its default theme puts the close button's
-    // middle. How far the title bar and the rest of the frame reach, which differs between versions
-    // of a theme, the window manager says on the window (_NET_FRAME_EXTENTS).
-    int closeButtonFromRight;
     VirtualScreen::IconicStart iconicStart;
 };
 

@@ -3,6 +3,6 @@
 
 std::unique_ptr<VirtualScreen> makeXfwm4Screen(const std::string&)
 {
-    return makeX11SessionScreen({{XFWM4_PROGRAM, "--replace"}, DBUS_DAEMON_PROGRAM, 11,
-        VirtualScreen::IconicStart::iconified});
+    return makeX11SessionScreen(
+        {{XFWM4_PROGRAM, "--replace"}, DBUS_DAEMON_PROGRAM, VirtualScreen::IconicStart::iconified});
 }
