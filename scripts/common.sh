@@ -312,6 +312,36 @@ start_early() {
     cleanups+=("kill -- -$! 2>/dev/null || true")
 }
 
+# Runs steps that only compute, builds and checks, beside steps that mostly wait on a clock, as
+# the tests do: at the lowest priority, so that they take only the cores the tests leave idle and
+# the tests' verdicts stay as on a quiet machine. start_beside WHAT COMMAND... starts them, in a
+# process group of their own, their output aside; finish_beside waits for them and shows what they
+# printed, or ends as the step that failed ended, with its one line last.
+start_beside() {
+    beside_what=$1
+    shift
+    beside_output=$(mktemp)
+    cleanups+=('rm -f "$beside_output"')
+    echo "$beside_what, beside the tests"
+    set -m
+    (
+        renice -n 19 -p "$BASHPID" >/dev/null
+        step_output=$(mktemp)
+        "$@"
+        rm -f "$step_output"
+    ) >"$beside_output" 2>&1 &
+    beside_pid=$!
+    set +m
+    cleanups+=("kill -- -$beside_pid 2>/dev/null || true")
+}
+finish_beside() {
+    if ! wait "$beside_pid"; then
+        cat "$beside_output" >&2
+        exit 1
+    fi
+    sed "s/^/  /" "$beside_output"
+}
+
 # Configures and builds the arm64 or armhf preset inside the chroot of scripts/cross_root.sh, made
 # once and kept in the cache, and links that chroot into the build tree as `root`.
 build_cross() {
