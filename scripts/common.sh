@@ -312,34 +312,37 @@ start_early() {
     cleanups+=("kill -- -$! 2>/dev/null || true")
 }
 
-# Runs steps that only compute, builds and checks, beside steps that mostly wait on a clock, as
-# the tests do: at the lowest priority, so that they take only the cores the tests leave idle and
-# the tests' verdicts stay as on a quiet machine. start_beside WHAT COMMAND... starts them, in a
-# process group of their own, their output aside; finish_beside waits for them and shows what they
-# printed, or ends as the step that failed ended, with its one line last.
+# Runs steps beside the tests, which mostly wait on the program and its servers and leave cores
+# idle: start_beside NAME WHAT NICENESS COMMAND... starts them in a process group of their own, at
+# that niceness, their output aside. Those that only compute take the lowest priority (19), and
+# so only the cores the tests leave, and the tests' verdicts stay as on a quiet machine.
+# finish_beside NAME waits for them and shows what they printed, or ends as the step that failed
+# ended, with its one line last.
+declare -A beside_pid beside_output
 start_beside() {
-    beside_what=$1
-    shift
-    beside_output=$(mktemp)
-    cleanups+=('rm -f "$beside_output"')
-    echo "$beside_what, beside the tests"
+    local name=$1 what=$2 niceness=$3
+    shift 3
+    beside_output[$name]=$(mktemp)
+    cleanups+=("rm -f ${beside_output[$name]}")
+    echo "$what, beside the tests"
     set -m
     (
-        renice -n 19 -p "$BASHPID" >/dev/null
+        renice -n "$niceness" -p "$BASHPID" >/dev/null
         step_output=$(mktemp)
         "$@"
         rm -f "$step_output"
-    ) >"$beside_output" 2>&1 &
-    beside_pid=$!
+    ) >"${beside_output[$name]}" 2>&1 &
+    beside_pid[$name]=$!
     set +m
-    cleanups+=("kill -- -$beside_pid 2>/dev/null || true")
+    cleanups+=("kill -- -${beside_pid[$name]} 2>/dev/null || true")
 }
 finish_beside() {
-    if ! wait "$beside_pid"; then
-        cat "$beside_output" >&2
+    local name=$1
+    if ! wait "${beside_pid[$name]}"; then
+        cat "${beside_output[$name]}" >&2
         exit 1
     fi
-    sed "s/^/  /" "$beside_output"
+    sed "s/^/  /" "${beside_output[$name]}"
 }
 
 # Configures and builds the arm64 or armhf preset inside the chroot of scripts/cross_root.sh, made
