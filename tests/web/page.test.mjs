@@ -2,7 +2,15 @@
 // slider, the keys, and the page itself; and how the harness finds the browsers. Each test opens
 // a fresh page.
 import assert from 'node:assert/strict';
-import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  cpSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
@@ -16,6 +24,7 @@ import {
   differencesFromScene,
   findBrowser,
   focusOf,
+  goOffline,
   green,
   height,
   launchBrowser,
@@ -23,6 +32,7 @@ import {
   moveTo,
   onPage,
   openPage,
+  pictureFromPng,
   press,
   recorded,
   red,
@@ -39,6 +49,7 @@ import {
   waitForFirstFrame,
   waitForFrame,
   waitForPicture,
+  webRoot,
   width,
   yellow,
 } from './harness.mjs';
@@ -661,6 +672,138 @@ describe('GL failures', () => {
     view.canvas = await view.page.$('canvas');
     const square = span(await screenshot(view), squareColumn);
     assert.ok(square && same(square.colour, yellow), 'the picture did not come back after Reload');
+  });
+});
+
+// Once visited, the page opens without the network, from what its service worker kept. Each test
+// has a browser of its own, which it takes offline, and a server that it stops, which lets the
+// browser's own cache keep nothing: Firefox offline would load the page from there.
+describe('once visited', () => {
+  // Opens the page and waits until its service worker has kept its files and serves the page.
+  async function visit(inBrowser, url) {
+    const view = await freshPage({}, url, inBrowser);
+    await view.page.waitForFunction(
+      async () => {
+        await navigator.serviceWorker.ready;
+        return navigator.serviceWorker.controller !== null;
+      },
+      { polling: 100 },
+    );
+    return view;
+  }
+
+  // Offline and with its server gone, the page reloads from what was kept, draws, and takes the
+  // keys and the slider.
+  async function reloadOffline(view, server) {
+    await goOffline(view.page);
+    server.close();
+    await view.page.reload({ waitUntil: 'load' });
+    await waitForFirstFrame(view.page, view.problems);
+    view.canvas = await view.page.$('canvas');
+    assert.equal(await view.page.evaluate(() => navigator.onLine), false, 'the browser is online');
+    const picture = await screenshot(view);
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    await view.page.keyboard.press('g');
+    await waitForPicture(view, squareIn(green), 'a green square offline');
+    await moveTo(view, barColumn, 10);
+    await press(view);
+    await moveTo(view, barColumn, 240, 8);
+    await release(view);
+    await waitForPicture(view, (picture) => barAt(picture, 240), 'the bar at 240 offline');
+  }
+
+  test('offline, a reload draws the scene, and the keys and the slider work', async () => {
+    const ownBrowser = await launchBrowser();
+    const own = await startServer({ keptBy: 'the page alone' });
+    try {
+      await reloadOffline(await visit(ownBrowser, own.url), own);
+    } finally {
+      own.close();
+      await ownBrowser.close();
+    }
+  });
+
+  test('a new version served replaces the one kept at the next visit, and the old goes', async () => {
+    const root = mkdtempSync(join(tmpdir(), 'veltrand-versions-'));
+    const files = [
+      'index.html',
+      'manifest.webmanifest',
+      'icon-192.png',
+      'icon-512.png',
+      'service-worker.js',
+    ];
+    for (const file of files) cpSync(join(webRoot, file), join(root, file));
+    const ownBrowser = await launchBrowser();
+    const own = await startServer({ root, keptBy: 'the page alone' });
+    try {
+      const first = await visit(ownBrowser, own.url);
+      const [firstCache] = await first.page.evaluate(() => caches.keys());
+      await first.page.close();
+      // The next build: other words on the page, and so a service worker of another version.
+      const edit = (file, from, to) => {
+        const text = readFileSync(join(root, file), 'utf8');
+        assert.ok(text.includes(from), `${file} holds no ${from}`);
+        writeFileSync(join(root, file), text.replace(from, to));
+      };
+      edit('index.html', 'close the tab to quit', 'close the tab to quit, version 2');
+      edit('service-worker.js', firstCache, `${firstCache}next`);
+      const next = await freshPage({}, own.url, ownBrowser);
+      const help = () => next.page.$eval('#help', (element) => element.textContent);
+      assert.match(await help(), /version 2/, 'the next visit shows the version before');
+      // Polled on a timer: polled on animation frames, Chromium 156 saw no change of the caches
+      // within 10 s in 3 runs of 4, where the caches had changed after 4 s. The start's wait, as
+      // on a busy machine the new version's files take a while to come and be kept.
+      await next.page.waitForFunction(
+        async (kept) => (await caches.keys()).join() === kept,
+        { polling: 100, timeout: 30000 },
+        `${firstCache}next`,
+      );
+      await reloadOffline(next, own);
+      assert.match(await help(), /version 2/, 'offline, the version before came back');
+    } finally {
+      own.close();
+      await ownBrowser.close();
+      rmSync(root, { recursive: true });
+    }
+  });
+
+  // HACK: Firefox ESR 153 offers no installability check: Chromium's, over the DevTools protocol.
+  test(
+    "passes Chromium's check for an installable page, its icons at their sizes, in the page's colours",
+    { skip: browserName === 'firefox' && "Chromium's check" },
+    async () => {
+      const view = await freshPage();
+      const session = await view.page.createCDPSession();
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const { url, data } = await session.send('Page.getAppManifest');
+      const manifest = JSON.parse(data);
+      for (const icon of manifest.icons) {
+        const png = pictureFromPng(
+          Buffer.from(await (await fetch(new URL(icon.src, url))).arrayBuffer()),
+        );
+        assert.equal(`${png.width}x${png.height}`, icon.sizes, `${icon.src}'s size`);
+      }
+      const colours = await view.page.evaluate(() => ({
+        ground: getComputedStyle(document.body).backgroundColor,
+        theme: document.querySelector('meta[name="theme-color"]').content,
+      }));
+      const rgb = (hex) =>
+        `rgb(${[1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)).join(', ')})`;
+      assert.deepEqual(
+        [rgb(manifest.background_color), rgb(manifest.theme_color), rgb(colours.theme)],
+        [colours.ground, colours.ground, colours.ground],
+      );
+    },
+  );
+
+  test('opened from a file, where no service worker is allowed, it draws with nothing in the console', async () => {
+    const view = await freshPage({}, `file://${join(webRoot, 'index.html')}`);
+    const picture = await screenshot(view);
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await view.page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+    assert.deepEqual(view.problems, []);
   });
 });
 
