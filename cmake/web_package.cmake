@@ -58,7 +58,7 @@ endforeach()
 set(web_manifest ${CMAKE_BINARY_DIR}/manifest.webmanifest)
 configure_file(${PROJECT_SOURCE_DIR}/platform/web_manifest.webmanifest ${web_manifest} COPYONLY)
 
-# The service worker that keeps the page's files for a visit offline, named for their version.
+# The service worker that keeps the page's files for a visit offline, with their version in it.
 set(web_worker ${CMAKE_BINARY_DIR}/service-worker.js)
 set(web_kept_files ${web_page} ${web_manifest} ${web_icons})
 add_custom_command(

@@ -1,6 +1,7 @@
 # Writes the page's service worker: platform/web_service_worker.js with a hash of the page's files
 # in place of @web_version@, so that a new version of any of them makes a new service worker,
-# which keeps the new files and drops the old. Run by cmake/web_package.cmake:
+# which the browser installs and which keeps the new files, those the page did not ask for too.
+# Run by cmake/web_package.cmake:
 #   cmake -DWORKER=... "-DFILES=index.html;..." -DOUTPUT=... -P web_service_worker.cmake
 set(hashes "")
 foreach(file IN LISTS FILES)

@@ -1,10 +1,15 @@
-// The page's service worker: it keeps the page's files in a cache of their own version on the first
-// visit, and serves them from there when the network fails. A visit online gets the files from the
-// server, so a new version shows at once; its service worker, a new file, keeps the new files and
-// drops the old ones. The build writes the version, a hash of the files, in place of
-// @web_version@.
-var cacheName = 'veltrand-@web_version@';
+// The page's service worker: it keeps the page's files in one cache, so that once visited the page
+// opens without the network. The network comes first, and each of the files it brings is kept
+// before the page gets it: once a visit online has loaded, the cache holds that visit's version,
+// whatever the browser does with this worker meanwhile. The build writes a hash of the files into
+// the line below, so that a new version makes a new worker too, which the browser installs when it
+// next looks: it keeps the files anew, those the page did not ask for among them.
+// Version @web_version@
+var cacheName = 'veltrand';
 var files = ['./', 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
+var addresses = files.map(function (file) {
+  return new URL(file, self.registration.scope).href;
+});
 
 self.addEventListener('install', function (event) {
   event.waitUntil(
@@ -24,6 +29,7 @@ self.addEventListener('install', function (event) {
   );
 });
 
+// Earlier versions of this worker kept each version in a cache of its own, named for it.
 self.addEventListener('activate', function (event) {
   event.waitUntil(
     caches
@@ -32,7 +38,7 @@ self.addEventListener('activate', function (event) {
         return Promise.all(
           names
             .filter(function (name) {
-              return name.startsWith('veltrand-') && name !== cacheName;
+              return name.startsWith('veltrand') && name !== cacheName;
             })
             .map(function (name) {
               return caches.delete(name);
@@ -45,18 +51,36 @@ self.addEventListener('activate', function (event) {
   );
 });
 
-// The network first, the kept files when it fails; the page itself under any address in scope.
+// The address a request's file is kept under: the page itself under any address in scope, else
+// the file's own, without its query; null for a file that is not kept.
+function keptAddress(request) {
+  if (request.mode === 'navigate') return addresses[0];
+  var url = new URL(request.url);
+  url.search = '';
+  return addresses.indexOf(url.href) >= 0 ? url.href : null;
+}
+
 self.addEventListener('fetch', function (event) {
-  if (event.request.method !== 'GET') return;
+  var kept = event.request.method === 'GET' ? keptAddress(event.request) : null;
+  if (kept === null) return;
   event.respondWith(
-    fetch(event.request).catch(function (failure) {
-      return caches.open(cacheName).then(function (cache) {
-        var kept = event.request.mode === 'navigate' ? './' : event.request;
-        return cache.match(kept, { ignoreSearch: true }).then(function (response) {
-          if (!response) throw failure;
-          return response;
-        });
-      });
+    caches.open(cacheName).then(function (cache) {
+      return fetch(event.request).then(
+        function (response) {
+          // Only the page's own files: a navigation to another address, or one the server
+          // refused, leaves the page kept as it was.
+          if (!response.ok || response.url.split('?')[0] !== kept) return response;
+          return cache.put(kept, response.clone()).then(function () {
+            return response;
+          });
+        },
+        function (failure) {
+          return cache.match(kept).then(function (response) {
+            if (!response) throw failure;
+            return response;
+          });
+        },
+      );
     }),
   );
 });

@@ -2,6 +2,7 @@
 // slider, the keys, and the page itself; and how the harness finds the browsers. Each test opens
 // a fresh page.
 import assert from 'node:assert/strict';
+import { createHash } from 'node:crypto';
 import {
   chmodSync,
   cpSync,
@@ -679,21 +680,43 @@ describe('GL failures', () => {
 // has a browser of its own, which it takes offline, and a server that it stops, which lets the
 // browser's own cache keep nothing: Firefox offline would load the page from there.
 describe('once visited', () => {
-  // Opens the page and waits until its service worker has kept its files and serves the page.
+  // Opens the page and waits until its service worker controls it: the worker kept the files as it
+  // installed, dropped the other caches as it activated, and then claimed the page, which the page
+  // hears as controllerchange.
   async function visit(inBrowser, url) {
     const view = await freshPage({}, url, inBrowser);
-    await view.page.waitForFunction(
-      async () => {
-        await navigator.serviceWorker.ready;
-        return navigator.serviceWorker.controller !== null;
-      },
-      { polling: 100 },
+    await view.page.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          if (navigator.serviceWorker.controller) resolve();
+          navigator.serviceWorker.addEventListener('controllerchange', resolve);
+          setTimeout(() => reject(new Error('no service worker controls the page in 30 s')), 30000);
+        }),
     );
     return view;
   }
 
+  // Each cache the page's origin holds, by name, with the SHA-256 of the page it keeps.
+  function kept(view) {
+    return view.page.evaluate(async () => {
+      const kept = {};
+      for (const name of await caches.keys()) {
+        const page = await (await caches.open(name)).match('./');
+        // None is null: undefined would leave the name out of what the test gets.
+        if (!page) kept[name] = null;
+        else {
+          const digest = await crypto.subtle.digest('SHA-256', await page.arrayBuffer());
+          kept[name] = [...new Uint8Array(digest)]
+            .map((byte) => byte.toString(16).padStart(2, '0'))
+            .join('');
+        }
+      }
+      return kept;
+    });
+  }
+
   // Offline and with its server gone, the page reloads from what was kept, draws, and takes the
-  // keys and the slider.
+  // keys and the slider; the icons, which the page itself never asks for, are there too.
   async function reloadOffline(view, server) {
     await goOffline(view.page);
     server.close();
@@ -710,9 +733,22 @@ describe('once visited', () => {
     await moveTo(view, barColumn, 240, 8);
     await release(view);
     await waitForPicture(view, (picture) => barAt(picture, 240), 'the bar at 240 offline');
+    const icons = await view.page.evaluate(() =>
+      Promise.all(
+        ['icon-192.png', 'icon-512.png'].map(async (icon) => {
+          try {
+            const { width, height } = await createImageBitmap(await (await fetch(icon)).blob());
+            return `${width}x${height}`;
+          } catch (error) {
+            return `${icon}: ${error}`;
+          }
+        }),
+      ),
+    );
+    assert.deepEqual(icons, ['192x192', '512x512'], 'the icons offline');
   }
 
-  test('offline, a reload draws the scene, and the keys and the slider work', async () => {
+  test('offline, a reload draws the scene, the keys and the slider work, and the icons are there', async () => {
     const ownBrowser = await launchBrowser();
     const own = await startServer({ keptBy: 'the page alone' });
     try {
@@ -723,7 +759,9 @@ describe('once visited', () => {
     }
   });
 
-  test('a new version served replaces the one kept at the next visit, and the old goes', async () => {
+  // The worker is not changed between the visits: the new version is kept as it is served, not
+  // when the browser gets round to installing a new worker.
+  test('a new version served shows at the next visit, is kept as it loads, alone, and offline', async () => {
     const root = mkdtempSync(join(tmpdir(), 'veltrand-versions-'));
     const files = [
       'index.html',
@@ -733,31 +771,29 @@ describe('once visited', () => {
       'service-worker.js',
     ];
     for (const file of files) cpSync(join(webRoot, file), join(root, file));
+    const served = () => readFileSync(join(root, 'index.html'), 'utf8');
+    const servedDigest = () => createHash('sha256').update(served()).digest('hex');
     const ownBrowser = await launchBrowser();
     const own = await startServer({ root, keptBy: 'the page alone' });
     try {
+      // A cache that an earlier worker left, from a document of the same origin that has none.
+      const before = await ownBrowser.newPage();
+      await before.goto(new URL('icon-192.png', own.url).href);
+      await before.evaluate(() => caches.open('veltrand-0123456789abcdef'));
+      await before.close();
       const first = await visit(ownBrowser, own.url);
-      const [firstCache] = await first.page.evaluate(() => caches.keys());
+      assert.deepEqual(await kept(first), { veltrand: servedDigest() }, 'kept at the first visit');
       await first.page.close();
-      // The next build: other words on the page, and so a service worker of another version.
-      const edit = (file, from, to) => {
-        const text = readFileSync(join(root, file), 'utf8');
-        assert.ok(text.includes(from), `${file} holds no ${from}`);
-        writeFileSync(join(root, file), text.replace(from, to));
-      };
-      edit('index.html', 'close the tab to quit', 'close the tab to quit, version 2');
-      edit('service-worker.js', firstCache, `${firstCache}next`);
+      const text = served();
+      assert.ok(text.includes('close the tab to quit'), 'the page holds no help to change');
+      writeFileSync(
+        join(root, 'index.html'),
+        text.replace('close the tab to quit', 'close the tab to quit, version 2'),
+      );
       const next = await freshPage({}, own.url, ownBrowser);
       const help = () => next.page.$eval('#help', (element) => element.textContent);
       assert.match(await help(), /version 2/, 'the next visit shows the version before');
-      // Polled on a timer: polled on animation frames, Chromium 156 saw no change of the caches
-      // within 10 s in 3 runs of 4, where the caches had changed after 4 s. The start's wait, as
-      // on a busy machine the new version's files take a while to come and be kept.
-      await next.page.waitForFunction(
-        async (kept) => (await caches.keys()).join() === kept,
-        { polling: 100, timeout: 30000 },
-        `${firstCache}next`,
-      );
+      assert.deepEqual(await kept(next), { veltrand: servedDigest() }, 'kept at the next visit');
       await reloadOffline(next, own);
       assert.match(await help(), /version 2/, 'offline, the version before came back');
     } finally {
