@@ -34,16 +34,9 @@
     manifest.rel = 'manifest';
     manifest.href = 'manifest.webmanifest';
     document.head.appendChild(manifest);
-    // Each visit asks for a new service worker at once: left to itself, Chromium 156 on a busy
-    // machine looked for one more than ten seconds after the visit.
     if ('serviceWorker' in navigator) {
       window.addEventListener('load', function () {
-        navigator.serviceWorker
-          .register('service-worker.js')
-          .then(function (registration) {
-            return registration.update();
-          })
-          .catch(function () {});
+        navigator.serviceWorker.register('service-worker.js').catch(function () {});
       });
     }
   }
