@@ -25,6 +25,22 @@
     if (action) notice.querySelector('button').focus();
   }
 
+  // Served, the page names its manifest, for a phone's home screen and the browser's install, and
+  // once it has loaded, after the first picture, its service worker keeps its files for a visit
+  // without the network. Opened from a file, where Chromium refuses to read the manifest with an
+  // error in the console, and where the browser allows no service worker, it works as before.
+  if (/^https?:$/.test(location.protocol)) {
+    var manifest = document.createElement('link');
+    manifest.rel = 'manifest';
+    manifest.href = 'manifest.webmanifest';
+    document.head.appendChild(manifest);
+    if ('serviceWorker' in navigator) {
+      window.addEventListener('load', function () {
+        navigator.serviceWorker.register('service-worker.js').catch(function () {});
+      });
+    }
+  }
+
   // platform/web_program_context.js made the program's context as soon as the browser had parsed
   // the canvas. Where the browser makes none, the program is not loaded.
   if (!programContext) {

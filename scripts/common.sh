@@ -247,8 +247,8 @@ windows_packages=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-6
     binutils-mingw-w64-x86-64 dpkg-dev xz-utils)
 
 # The packages that the web build needs: Emscripten runs its JavaScript tools on node, with
-# Debian's acorn.
-web_packages=(emscripten node-acorn)
+# Debian's acorn; rsvg-convert draws the page's icons from the program's.
+web_packages=(emscripten node-acorn librsvg2-bin)
 
 # The packages that a picture of the window on a virtual display needs on top of the build packages.
 picture_packages=(xvfb libx11-dev libxtst-dev libpng-dev)

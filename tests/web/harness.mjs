@@ -30,13 +30,22 @@ export const types = {
   '.html': 'text/html',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // Serves the built page, or the folder given, from 127.0.0.1 on a free port; each response waits
 // delayMs first. Each file goes with its type from servedAs, else from types; served lists each
 // path and type sent. With holdAt, the page stops just before that text until release() is
-// called, as over a slow network: holding resolves once the part before it is sent.
-export async function startServer({ delayMs = 0, root = webRoot, servedAs = {}, holdAt } = {}) {
+// called, as over a slow network: holding resolves once the part before it is sent. With keptBy
+// 'the page alone', the browser's own cache is told to keep nothing (Cache-Control: no-store).
+export async function startServer({
+  delayMs = 0,
+  root = webRoot,
+  servedAs = {},
+  holdAt,
+  keptBy = 'the browser too',
+} = {}) {
   const served = [];
   let release;
   const released = new Promise((resolve) => (release = resolve));
@@ -55,7 +64,10 @@ export async function startServer({ delayMs = 0, root = webRoot, servedAs = {}, 
       return;
     }
     const type = servedAs[extname(file)] ?? types[extname(file)] ?? 'application/octet-stream';
-    response.writeHead(200, { 'Content-Type': type });
+    response.writeHead(200, {
+      'Content-Type': type,
+      ...(keptBy === 'the page alone' ? { 'Cache-Control': 'no-store' } : {}),
+    });
     served.push({ path, type });
     const heldFrom = holdAt === undefined || path !== '/' ? -1 : body.indexOf(holdAt);
     if (heldFrom >= 0) {
@@ -71,7 +83,11 @@ export async function startServer({ delayMs = 0, root = webRoot, servedAs = {}, 
     served,
     holding,
     release,
-    close: () => server.close(),
+    // The connections a browser keeps open go too: nothing answers any more.
+    close: () => {
+      server.close();
+      server.closeAllConnections();
+    },
   };
 }
 
@@ -227,7 +243,13 @@ async function launchFirefox({ webgl, javascript }) {
       executablePath,
       headless: false,
       defaultViewport: { width: 1024, height: 768 },
-      extraPrefsFirefox: { 'webgl.disabled': !webgl, 'javascript.enabled': javascript },
+      extraPrefsFirefox: {
+        'webgl.disabled': !webgl,
+        'javascript.enabled': javascript,
+        'network.disable-localhost-when-offline': true,
+      },
+      // For goOffline: the browser's own Work Offline is set in its chrome, not in a page.
+      args: ['--remote-allow-system-access'],
       env: { ...process.env, DISPLAY: display },
     });
     browser.once('disconnected', () => xvfb.kill());
@@ -235,6 +257,34 @@ async function launchFirefox({ webgl, javascript }) {
   } catch (error) {
     xvfb.kill();
     throw error;
+  }
+}
+
+// Cuts the browser off the network with its own offline mode: in Chromium the DevTools protocol's,
+// for the page and for each service worker (the page's own does not reach them); in Firefox its
+// Work Offline, which holds for the whole browser.
+export async function goOffline(page) {
+  const browser = page.browser();
+  if (browserName === 'firefox') {
+    const tree = await browser.connection.send('browsingContext.getTree', {
+      'moz:scope': 'chrome',
+    });
+    await browser.connection.send('script.evaluate', {
+      expression: 'Services.io.offline = true',
+      target: { context: tree.result.contexts[0].context },
+      awaitPromise: false,
+    });
+    return;
+  }
+  await page.setOfflineMode(true);
+  for (const worker of browser.targets().filter((target) => target.type() === 'service_worker')) {
+    const session = await worker.createCDPSession();
+    await session.send('Network.emulateNetworkConditions', {
+      offline: true,
+      latency: 0,
+      downloadThroughput: -1,
+      uploadThroughput: -1,
+    });
   }
 }
 

@@ -2,7 +2,16 @@
 // slider, the keys, and the page itself; and how the harness finds the browsers. Each test opens
 // a fresh page.
 import assert from 'node:assert/strict';
-import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import {
+  chmodSync,
+  cpSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, describe, test } from 'node:test';
@@ -16,6 +25,7 @@ import {
   differencesFromScene,
   findBrowser,
   focusOf,
+  goOffline,
   green,
   height,
   launchBrowser,
@@ -23,6 +33,7 @@ import {
   moveTo,
   onPage,
   openPage,
+  pictureFromPng,
   press,
   recorded,
   red,
@@ -39,6 +50,7 @@ import {
   waitForFirstFrame,
   waitForFrame,
   waitForPicture,
+  webRoot,
   width,
   yellow,
 } from './harness.mjs';
@@ -661,6 +673,173 @@ describe('GL failures', () => {
     view.canvas = await view.page.$('canvas');
     const square = span(await screenshot(view), squareColumn);
     assert.ok(square && same(square.colour, yellow), 'the picture did not come back after Reload');
+  });
+});
+
+// Once visited, the page opens without the network, from what its service worker kept. Each test
+// has a browser of its own, which it takes offline, and a server that it stops, which lets the
+// browser's own cache keep nothing: Firefox offline would load the page from there.
+describe('once visited', () => {
+  // Opens the page and waits until its service worker controls it: the worker kept the files as it
+  // installed, dropped the other caches as it activated, and then claimed the page, which the page
+  // hears as controllerchange.
+  async function visit(inBrowser, url) {
+    const view = await freshPage({}, url, inBrowser);
+    await view.page.evaluate(
+      () =>
+        new Promise((resolve, reject) => {
+          if (navigator.serviceWorker.controller) resolve();
+          navigator.serviceWorker.addEventListener('controllerchange', resolve);
+          setTimeout(() => reject(new Error('no service worker controls the page in 30 s')), 30000);
+        }),
+    );
+    return view;
+  }
+
+  // Each cache the page's origin holds, by name, with the SHA-256 of the page it keeps.
+  function kept(view) {
+    return view.page.evaluate(async () => {
+      const kept = {};
+      for (const name of await caches.keys()) {
+        const page = await (await caches.open(name)).match('./');
+        // None is null: undefined would leave the name out of what the test gets.
+        if (!page) kept[name] = null;
+        else {
+          const digest = await crypto.subtle.digest('SHA-256', await page.arrayBuffer());
+          kept[name] = [...new Uint8Array(digest)]
+            .map((byte) => byte.toString(16).padStart(2, '0'))
+            .join('');
+        }
+      }
+      return kept;
+    });
+  }
+
+  // Offline and with its server gone, the page reloads from what was kept, draws, and takes the
+  // keys and the slider; the icons, which the page itself never asks for, are there too.
+  async function reloadOffline(view, server) {
+    await goOffline(view.page);
+    server.close();
+    await view.page.reload({ waitUntil: 'load' });
+    await waitForFirstFrame(view.page, view.problems);
+    view.canvas = await view.page.$('canvas');
+    assert.equal(await view.page.evaluate(() => navigator.onLine), false, 'the browser is online');
+    const picture = await screenshot(view);
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    await view.page.keyboard.press('g');
+    await waitForPicture(view, squareIn(green), 'a green square offline');
+    await moveTo(view, barColumn, 10);
+    await press(view);
+    await moveTo(view, barColumn, 240, 8);
+    await release(view);
+    await waitForPicture(view, (picture) => barAt(picture, 240), 'the bar at 240 offline');
+    const icons = await view.page.evaluate(() =>
+      Promise.all(
+        ['icon-192.png', 'icon-512.png'].map(async (icon) => {
+          try {
+            const { width, height } = await createImageBitmap(await (await fetch(icon)).blob());
+            return `${width}x${height}`;
+          } catch (error) {
+            return `${icon}: ${error}`;
+          }
+        }),
+      ),
+    );
+    assert.deepEqual(icons, ['192x192', '512x512'], 'the icons offline');
+  }
+
+  test('offline, a reload draws the scene, the keys and the slider work, and the icons are there', async () => {
+    const ownBrowser = await launchBrowser();
+    const own = await startServer({ keptBy: 'the page alone' });
+    try {
+      await reloadOffline(await visit(ownBrowser, own.url), own);
+    } finally {
+      own.close();
+      await ownBrowser.close();
+    }
+  });
+
+  // The worker is not changed between the visits: the new version is kept as it is served, not
+  // when the browser gets round to installing a new worker.
+  test('a new version served shows at the next visit, is kept as it loads, alone, and offline', async () => {
+    const root = mkdtempSync(join(tmpdir(), 'veltrand-versions-'));
+    const files = [
+      'index.html',
+      'manifest.webmanifest',
+      'icon-192.png',
+      'icon-512.png',
+      'service-worker.js',
+    ];
+    for (const file of files) cpSync(join(webRoot, file), join(root, file));
+    const served = () => readFileSync(join(root, 'index.html'), 'utf8');
+    const servedDigest = () => createHash('sha256').update(served()).digest('hex');
+    const ownBrowser = await launchBrowser();
+    const own = await startServer({ root, keptBy: 'the page alone' });
+    try {
+      // A cache that an earlier worker left, from a document of the same origin that has none.
+      const before = await ownBrowser.newPage();
+      await before.goto(new URL('icon-192.png', own.url).href);
+      await before.evaluate(() => caches.open('veltrand-0123456789abcdef'));
+      await before.close();
+      const first = await visit(ownBrowser, own.url);
+      assert.deepEqual(await kept(first), { veltrand: servedDigest() }, 'kept at the first visit');
+      await first.page.close();
+      const text = served();
+      assert.ok(text.includes('close the tab to quit'), 'the page holds no help to change');
+      writeFileSync(
+        join(root, 'index.html'),
+        text.replace('close the tab to quit', 'close the tab to quit, version 2'),
+      );
+      const next = await freshPage({}, own.url, ownBrowser);
+      const help = () => next.page.$eval('#help', (element) => element.textContent);
+      assert.match(await help(), /version 2/, 'the next visit shows the version before');
+      assert.deepEqual(await kept(next), { veltrand: servedDigest() }, 'kept at the next visit');
+      await reloadOffline(next, own);
+      assert.match(await help(), /version 2/, 'offline, the version before came back');
+    } finally {
+      own.close();
+      await ownBrowser.close();
+      rmSync(root, { recursive: true });
+    }
+  });
+
+  // HACK: Firefox ESR 153 offers no installability check: Chromium's, over the DevTools protocol.
+  test(
+    "passes Chromium's check for an installable page, its icons at their sizes, in the page's colours",
+    { skip: browserName === 'firefox' && "Chromium's check" },
+    async () => {
+      const view = await freshPage();
+      const session = await view.page.createCDPSession();
+      const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const { url, data } = await session.send('Page.getAppManifest');
+      const manifest = JSON.parse(data);
+      for (const icon of manifest.icons) {
+        const png = pictureFromPng(
+          Buffer.from(await (await fetch(new URL(icon.src, url))).arrayBuffer()),
+        );
+        assert.equal(`${png.width}x${png.height}`, icon.sizes, `${icon.src}'s size`);
+      }
+      const colours = await view.page.evaluate(() => ({
+        ground: getComputedStyle(document.body).backgroundColor,
+        theme: document.querySelector('meta[name="theme-color"]').content,
+      }));
+      const rgb = (hex) =>
+        `rgb(${[1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)).join(', ')})`;
+      assert.deepEqual(
+        [rgb(manifest.background_color), rgb(manifest.theme_color), rgb(colours.theme)],
+        [colours.ground, colours.ground, colours.ground],
+      );
+    },
+  );
+
+  test('opened from a file, where no service worker is allowed, it draws with nothing in the console', async () => {
+    const view = await freshPage({}, `file://${join(webRoot, 'index.html')}`);
+    const picture = await screenshot(view);
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    assert.equal(await view.page.evaluate(() => navigator.serviceWorker?.controller ?? null), null);
+    assert.deepEqual(view.problems, []);
   });
 });
 
