@@ -52,13 +52,21 @@ foreach(architecture triplet processor IN ZIP_LISTS arm_architectures arm_triple
                        TEST_PREFIX ${architecture}-unit: PROPERTIES LABELS ${architecture}-unit)
 
   # The program's own logic is proven on arm by the unit tests above; the real program under QEMU
-  # runs what an arm build can change over X: its drawing, its input, its pace and its close.
-  veltrand_screen_tests(
-    e2e_tests bare
-    NAME ${architecture}
-    FILTER ${window_system_tests}
-    TIMEOUT 300
-    RUN target=qemu:${folder})
+  # runs what an arm build can change over X: its drawing, its input, its pace and its close. So
+  # it does on the desktops a Raspberry Pi starts, where the release has them: Openbox, its X11
+  # session's, and labwc, its Wayland one's (the long job pi-desktops in tests/jobs).
+  foreach(screen IN ITEMS bare openbox labwc)
+    set(name ${architecture}-${screen})
+    if(screen STREQUAL "bare")
+      set(name ${architecture})
+    endif()
+    veltrand_screen_tests(
+      e2e_tests ${screen}
+      NAME ${name}
+      FILTER ${window_system_tests}
+      TIMEOUT 300
+      RUN target=qemu:${folder})
+  endforeach()
 
   # The package that the tree made: its metadata and contents, and that it is for its own
   # architecture, with a stripped program for that processor, which passes the window's tests.
