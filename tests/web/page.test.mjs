@@ -296,10 +296,18 @@ describe('the slider', () => {
   );
 });
 
-// A check for waitForPicture: the square shows in that colour.
+// Checks for waitForPicture: the square shows in that colour; the whole scene shows, exactly.
 const squareIn = (colour) => (picture) => {
   const square = span(picture, squareColumn);
   return (square && same(square.colour, colour)) || `the square shows ${square?.colour}`;
+};
+const sceneShown = (picture) => {
+  const square = span(picture, squareColumn);
+  if (!square) return 'no square shows';
+  const differences = differencesFromScene(picture, square.top);
+  return (
+    differences.length === 0 || `the picture differs from the scene: ${JSON.stringify(differences)}`
+  );
 };
 
 describe('the keys', () => {
@@ -724,8 +732,8 @@ describe('once visited', () => {
     await waitForFirstFrame(view.page, view.problems);
     view.canvas = await view.page.$('canvas');
     assert.equal(await view.page.evaluate(() => navigator.onLine), false, 'the browser is online');
-    const picture = await screenshot(view);
-    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
+    // The first frame noted may show before the canvas's first screenshot does, on a busy machine.
+    await waitForPicture(view, sceneShown, 'the scene offline', 30000);
     await view.page.keyboard.press('g');
     await waitForPicture(view, squareIn(green), 'a green square offline');
     await moveTo(view, barColumn, 10);
