@@ -108,7 +108,7 @@ int X11SessionScreen::closeButtonFromRight(Window window)
             return sameButton(before, button);
         },
         scaled(waits::startup), 100ms);
-    if (!steady) {
+    if (!steady || !button) {
         fail("the desktop drew no button that stayed in one place on the window's title bar within "
             + inSeconds(scaled(waits::startup)) + " " + keepEvidence(titleBar, "title bar"));
     }
