@@ -11,7 +11,7 @@ import { createServer } from 'node:http';
 import { accessSync, constants, readFileSync, readdirSync, statSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { delimiter, extname, join, normalize } from 'node:path';
-import { after, before } from 'node:test';
+import { after, afterEach, before } from 'node:test';
 import { createRequire } from 'node:module';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
@@ -420,8 +420,8 @@ export async function lastFrame(view) {
 }
 
 // One browser and one server for a file of tests, and a fresh page for each test, in that browser
-// or in one the test brings, from that server or one the test brings: when the tests are done, no
-// page may have shown an error in the console or asked a host other than its server.
+// or in one the test brings, from that server or one the test brings: when each test is done,
+// none of its pages may have shown an error in the console or asked a host other than its server.
 export function testPages() {
   let browser;
   let server;
@@ -430,10 +430,11 @@ export function testPages() {
     browser = await launchBrowser();
     server = await startServer();
   });
-  after(async () => {
-    await browser?.close();
-    server?.close();
-    for (const view of views) {
+  // Each test's pages close as it ends: left open, every program before would go on drawing
+  // beside the later tests, and take their CPU.
+  afterEach(async () => {
+    for (const view of views.splice(0)) {
+      if (view.page.browser().connected && !view.page.isClosed()) await view.page.close();
       assert.deepEqual(view.problems, [], 'the console showed errors');
       // HACK: Firefox ESR 153: it opens each new tab on an empty data: address before the
       // page's own.
@@ -442,6 +443,10 @@ export function testPages() {
       );
       assert.deepEqual(elsewhere, [], 'the page asked another host');
     }
+  });
+  after(async () => {
+    await browser?.close();
+    server?.close();
   });
   return {
     browser: () => browser,
