@@ -312,10 +312,11 @@ start_early() {
     cleanups+=("kill -- -$! 2>/dev/null || true")
 }
 
-# Runs steps beside the tests, which mostly wait on the program and its servers and leave cores
-# idle: start_beside NAME WHAT NICENESS COMMAND... starts them in a process group of their own, at
-# that niceness, their output aside. Those that only compute take the lowest priority (19), and
-# so only the cores the tests leave, and the tests' verdicts stay as on a quiet machine.
+# Runs steps beside others that leave cores idle, as the tests do, which mostly wait on the program
+# and its servers: start_beside NAME WHAT NICENESS COMMAND... says WHAT and starts them in a
+# process group of their own, at that niceness, their output aside. Those that only compute take
+# the lowest priority (19), and so only the cores the others leave, and the tests' verdicts stay
+# as on a quiet machine.
 # finish_beside NAME waits for them and shows what they printed, or ends as the step that failed
 # ended, with its one line last.
 declare -A beside_pid beside_output
@@ -324,7 +325,7 @@ start_beside() {
     shift 3
     beside_output[$name]=$(mktemp)
     cleanups+=("rm -f ${beside_output[$name]}")
-    echo "$what, beside the tests"
+    echo "$what"
     set -m
     (
         renice -n "$niceness" -p "$BASHPID" >/dev/null
