@@ -162,6 +162,7 @@ TEST_P(CommandLine, RunsAsDesignedOrEndsWithTheToolkitsMessage)
         GTEST_SKIP() << "an option of the toolkit's X11 side";
     }
     const std::unique_ptr<VirtualScreen> screen = makeScreen();
+    target().awaitEarlierRuns();
     Process program(target().command(line.arguments), environmentWithDisplay(screen->name()));
 
     const VirtualScreen::IconicStart iconicStart = screen->iconicStart();

@@ -15,6 +15,9 @@ class PcTarget : public WineTarget {
 public:
     using WineTarget::WineTarget;
 
+    // The PC's Wine server runs for good, and its desktop lives on the PC's one X display.
+    void awaitEarlierRuns() const override {}
+
     long residentKiB(const Process&) const override
     {
         const std::string command = folder() + "/resident_kib";

@@ -16,6 +16,9 @@ public:
 
     // The command line that starts the program with these arguments.
     virtual std::vector<std::string> command(const std::vector<std::string>& arguments) const = 0;
+    // Called before each start: waits until what an earlier run left behind where the program
+    // runs has ended, so that each run starts as the first one did.
+    virtual void awaitEarlierRuns() const {}
     // The program's resident memory in KiB.
     virtual long residentKiB(const Process& program) const;
     // How long so far the program was ready to run but waited for a CPU (s).

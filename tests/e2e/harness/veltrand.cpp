@@ -19,6 +19,13 @@ Clock::duration inDuration(double seconds)
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+// The moment of the start, once the target can start the program as it did the first time.
+Clock::time_point readyToStart()
+{
+    target().awaitEarlierRuns();
+    return Clock::now();
+}
+
 }  // namespace
 
 Clock::duration heldBack(const Process& program, const VirtualScreen& screen)
@@ -55,7 +62,7 @@ std::optional<int> waitForExitGiven(
 
 Veltrand::Veltrand(std::unique_ptr<VirtualScreen> screen, const std::vector<std::string>& arguments)
     : screen_(std::move(screen)),
-      started_(Clock::now()),
+      started_(readyToStart()),
       process_(target().command(arguments), environmentWithDisplay(screen_->name()))
 {
     // What was held back before the program made its window does not delay the first look:

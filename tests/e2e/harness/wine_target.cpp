@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <stdexcept>
 
 #include "failure.h"
 #include "process_stats.h"
@@ -54,27 +55,64 @@ std::string WineTarget::output(const Process& program) const
         program.output(), wineNotice, "", std::regex_constants::format_first_only);
 }
 
-// Wine's server takes part in each Windows call that waits or passes on a message: the program
-// waits on it as on the X server. It is the wineserver whose environment names this prefix.
-double WineTarget::waitingSeconds(const Process& program) const
+// Each test's screen is an X server of its own, while the programs of one prefix share one
+// Windows desktop, drawn by an explorer.exe on the X display where the first of them ran. That
+// explorer.exe dies with its screen, and a program that starts while Wine's server still holds
+// the dying desktop loads no display driver: Wine says "The explorer process failed to start",
+// and the program exits with status 1 before it makes a window. The server ends by itself about
+// 2 s after the prefix's last program, with the desktop.
+void WineTarget::awaitEarlierRuns() const
 {
-    if (wineserver_ == 0) {
-        const std::string prefix = "WINEPREFIX=" + folder_ + "/prefix";
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            std::ifstream command(entry.path() / "comm");
-            std::string name;
-            if (!(command >> name) || name != "wineserver") {
-                continue;
-            }
-            std::ifstream environment(entry.path() / "environ");
-            for (std::string variable; std::getline(environment, variable, '\0');) {
-                if (variable == prefix) {
-                    wineserver_ = std::stoi(entry.path().filename().string());
-                }
+    const pid_t server = prefixServer();
+    const auto ended = [server] {
+        const std::optional<TaskStat> task = readTaskStat("/proc/" + std::to_string(server));
+        return !task || task->state == 'Z';
+    };
+    if (server != 0 && !pollUntil(ended, scaled(waits::processEnd), 10ms)) {
+        fail("Wine's server for " + folder_ + "/prefix, process " + std::to_string(server)
+            + ", was still running " + inSeconds(scaled(waits::processEnd))
+            + " after the last run");
+    }
+    wineserver_ = 0;
+    serverWaited_ = 0;
+}
+
+pid_t WineTarget::prefixServer() const
+{
+    const std::string prefix = "WINEPREFIX=" + folder_ + "/prefix";
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream command(entry.path() / "comm");
+        std::string name;
+        // Debian's is named for its word size: wineserver64.
+        if (!(command >> name) || name.rfind("wineserver", 0) != 0) {
+            continue;
+        }
+        std::ifstream environment(entry.path() / "environ");
+        for (std::string variable; std::getline(environment, variable, '\0');) {
+            if (variable == prefix) {
+                return std::stoi(entry.path().filename().string());
             }
         }
     }
-    return Target::waitingSeconds(program) + (wineserver_ != 0 ? ::waitingSeconds(wineserver_) : 0);
+    return 0;
+}
+
+// Wine's server takes part in each Windows call that waits or passes on a message: the program
+// waits on it as on the X server. The server ends about 2 s after the program, and what it was
+// held back until then stays counted.
+double WineTarget::waitingSeconds(const Process& program) const
+{
+    if (wineserver_ == 0) {
+        wineserver_ = prefixServer();
+    }
+    if (wineserver_ != 0) {
+        try {
+            serverWaited_ = ::waitingSeconds(wineserver_);
+        } catch (const std::runtime_error&) {
+            // it has ended since: its last reading holds
+        }
+    }
+    return Target::waitingSeconds(program) + serverWaited_;
 }
 
 std::unique_ptr<Target> makeWineTarget(const std::string& folder)

@@ -12,6 +12,7 @@ public:
     explicit WineTarget(std::string folder);
 
     std::vector<std::string> command(const std::vector<std::string>& arguments) const override;
+    void awaitEarlierRuns() const override;
     WindowPlacement designedPlacement() const override;
     std::string output(const Process& program) const override;
     double waitingSeconds(const Process& program) const override;
@@ -25,7 +26,11 @@ protected:
     const std::string& folder() const { return folder_; }
 
 private:
+    // The prefix's Wine server, the one whose environment names it; 0 if none runs.
+    pid_t prefixServer() const;
+
     std::string folder_;
     int wineMajor_ = 0;
-    mutable pid_t wineserver_ = 0;  // found the first time it is asked for
+    mutable pid_t wineserver_ = 0;     // found the first time it is asked for after a start
+    mutable double serverWaited_ = 0;  // its time held back when last read (s)
 };
