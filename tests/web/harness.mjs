@@ -459,9 +459,28 @@ export function testPages() {
   };
 }
 
-// The canvas as the page shows it: a screenshot decoded into rows of [r, g, b].
-export async function screenshot(view) {
-  return pictureFromPng(await view.canvas.screenshot({ type: 'png' }));
+// The canvas as the page shows it: a screenshot decoded into rows of [r, g, b]. Given a column,
+// a screenshot of that column alone, whose picture reads nowhere else: it takes the browser a
+// third of the CPU of the whole canvas, and decodes in a tenth of the time.
+export async function screenshot(view, column) {
+  if (column === undefined) return pictureFromPng(await view.canvas.screenshot({ type: 'png' }));
+  const box = await view.canvas.boundingBox();
+  const strip = pictureFromPng(
+    await view.page.screenshot({
+      type: 'png',
+      clip: { x: box.x + column, y: box.y, width: 1, height: box.height },
+    }),
+  );
+  if (strip.width !== 1 || strip.height !== Math.round(box.height))
+    throw new Error(`the shot of column ${column} is ${strip.width} by ${strip.height}`);
+  return {
+    width: Math.round(box.width),
+    height: strip.height,
+    at(x, y) {
+      if (x !== column) throw new Error(`a shot of column ${column} read at column ${x}`);
+      return strip.at(0, y);
+    },
+  };
 }
 
 // A PNG file's bytes decoded into rows of [r, g, b].
@@ -569,6 +588,11 @@ export function focusOf(page) {
 // Polls the canvas until the check holds for a screenshot.
 export function waitForPicture(view, check, what, timeoutMs = 5000) {
   return pollFor(() => screenshot(view), check, what, timeoutMs);
+}
+
+// The same for a check that reads one column alone, from screenshots of that column.
+export function waitForColumn(view, column, check, what, timeoutMs = 5000) {
+  return pollFor(() => screenshot(view, column), check, what, timeoutMs);
 }
 
 // Polls the recorder until the check holds for the last painted frame.

@@ -47,6 +47,7 @@ import {
   startServer,
   testPages,
   threadWaits,
+  waitForColumn,
   waitForFirstFrame,
   waitForFrame,
   waitForPicture,
@@ -197,7 +198,7 @@ describe('the slider', () => {
       await press(view);
       await moveTo(view, barColumn, toY, 8);
       await release(view);
-      await waitForPicture(view, (picture) => barAt(picture, toY), `the bar at ${toY}`);
+      await waitForColumn(view, barColumn, (picture) => barAt(picture, toY), `the bar at ${toY}`);
       const measured = await speedOver(view, 1000);
       assert.ok(Math.abs(measured - speed) <= 0.1, `the square falls ${measured} px a tick`);
     });
@@ -216,7 +217,7 @@ describe('the slider', () => {
       await press(view, button);
       await moveTo(view, x, 240, 8);
       await new Promise((resolve) => setTimeout(resolve, 200));
-      assert.equal(barAt(await screenshot(view), 0), true);
+      assert.equal(barAt(await screenshot(view, barColumn), 0), true);
       await release(view, button);
       assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
     });
@@ -284,11 +285,11 @@ describe('the slider', () => {
       await view.page.mouse.move(1500, 900, { steps: 4 });
       await release(view);
       await new Promise((resolve) => setTimeout(resolve, 100));
-      const left = span(await screenshot(view), barColumn);
+      const left = span(await screenshot(view, barColumn), barColumn);
       await moveTo(view, barColumn, 300, 4);
       await new Promise((resolve) => setTimeout(resolve, 200));
       assert.deepEqual(
-        span(await screenshot(view), barColumn),
+        span(await screenshot(view, barColumn), barColumn),
         left,
         'the bar followed the pointer after the button went up',
       );
@@ -327,9 +328,14 @@ describe('the keys', () => {
       if (shift) await view.page.keyboard.down('Shift');
       await view.page.keyboard.press(key);
       if (shift) await view.page.keyboard.up('Shift');
-      await waitForPicture(view, squareIn(colour), `the square in ${colour} after ${key}`);
+      await waitForColumn(
+        view,
+        squareColumn,
+        squareIn(colour),
+        `the square in ${colour} after ${key}`,
+      );
       await new Promise((resolve) => setTimeout(resolve, 100));
-      const square = span(await screenshot(view), squareColumn);
+      const square = span(await screenshot(view, squareColumn), squareColumn);
       assert.ok(
         !square || same(square.colour, colour),
         `after ${key} the square turned ${square?.colour}`,
@@ -348,7 +354,12 @@ describe('the keys', () => {
       ['Y', yellow],
     ]) {
       await view.page.keyboard.press(key);
-      await waitForPicture(view, squareIn(colour), `the square in ${colour} after ${key}`);
+      await waitForColumn(
+        view,
+        squareColumn,
+        squareIn(colour),
+        `the square in ${colour} after ${key}`,
+      );
     }
   });
 
@@ -357,8 +368,9 @@ describe('the keys', () => {
     await view.page.keyboard.down('g');
     for (let repeat = 0; repeat < 30; ++repeat) await view.page.keyboard.down('g');
     await view.page.keyboard.up('g');
-    await waitForPicture(
+    await waitForColumn(
       view,
+      squareColumn,
       (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green',
       'green',
     );
@@ -384,15 +396,17 @@ describe('the page under strain', () => {
     const second = await freshPage();
     await second.page.bringToFront();
     await second.page.keyboard.press('r');
-    await waitForPicture(
+    await waitForColumn(
       second,
+      squareColumn,
       (picture) => same(span(picture, squareColumn)?.colour ?? blue, red) || 'not red',
       'red in the second tab',
     );
     await first.page.bringToFront();
     await first.page.keyboard.press('g');
-    await waitForPicture(
+    await waitForColumn(
       first,
+      squareColumn,
       (picture) => same(span(picture, squareColumn)?.colour ?? blue, green) || 'not green',
       'green in the first tab',
     );
@@ -447,7 +461,12 @@ describe('the controls', () => {
       await view.page.keyboard.up('Shift');
       assert.notEqual((await focused()).what, 'canvas', 'Shift+Tab did not leave the canvas');
       await view.page.keyboard.press('g');
-      await waitForPicture(view, squareIn(green), 'a green square after the focus left');
+      await waitForColumn(
+        view,
+        squareColumn,
+        squareIn(green),
+        'a green square after the focus left',
+      );
     } finally {
       await ownBrowser.close();
     }
@@ -471,11 +490,22 @@ describe('the controls', () => {
       const frame = await (await page.$('iframe')).contentFrame();
       const view = { page, canvas: await frame.waitForSelector('canvas') };
       view.box = await view.canvas.boundingBox();
-      await waitForPicture(view, squareIn(yellow), 'the first picture in the frame', 30000);
+      await waitForColumn(
+        view,
+        squareColumn,
+        squareIn(yellow),
+        'the first picture in the frame',
+        30000,
+      );
       const beside = onPage(view, 100, 100);
       await page.mouse.click(beside.x, beside.y);
       await page.keyboard.press('g');
-      await waitForPicture(view, squareIn(green), 'a green square after a click and g');
+      await waitForColumn(
+        view,
+        squareColumn,
+        squareIn(green),
+        'a green square after a click and g',
+      );
     } finally {
       await page.close();
     }
@@ -504,7 +534,12 @@ describe('the controls', () => {
         );
         assert.deepEqual(await focusOf(view.page), expected, 'after the first picture');
         await view.page.keyboard.press('g');
-        await waitForPicture(view, squareIn(green), 'a green square, the focus left where it was');
+        await waitForColumn(
+          view,
+          squareColumn,
+          squareIn(green),
+          'a green square, the focus left where it was',
+        );
       } finally {
         slow.close();
       }
@@ -514,13 +549,13 @@ describe('the controls', () => {
   test('the colour buttons paint the square by click and by Enter and Space, as the keys do', async () => {
     const view = await freshPage();
     await view.page.click('button[data-key="r"]');
-    await waitForPicture(view, squareIn(red), 'red after a click');
+    await waitForColumn(view, squareColumn, squareIn(red), 'red after a click');
     await view.page.focus('button[data-key="g"]');
     await view.page.keyboard.press('Enter');
-    await waitForPicture(view, squareIn(green), 'green after Enter');
+    await waitForColumn(view, squareColumn, squareIn(green), 'green after Enter');
     await view.page.focus('button[data-key="y"]');
     await view.page.keyboard.press(' ');
-    await waitForPicture(view, squareIn(yellow), 'yellow after Space');
+    await waitForColumn(view, squareColumn, squareIn(yellow), 'yellow after Space');
     assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1, 'the buttons changed the speed');
   });
 
@@ -679,7 +714,7 @@ describe('GL failures', () => {
     await waitForFirstFrame(view.page, view.problems);
     view.box = await (await view.page.$('canvas')).boundingBox();
     view.canvas = await view.page.$('canvas');
-    const square = span(await screenshot(view), squareColumn);
+    const square = span(await screenshot(view, squareColumn), squareColumn);
     assert.ok(square && same(square.colour, yellow), 'the picture did not come back after Reload');
   });
 });
@@ -735,12 +770,17 @@ describe('once visited', () => {
     // The first frame noted may show before the canvas's first screenshot does, on a busy machine.
     await waitForPicture(view, sceneShown, 'the scene offline', 30000);
     await view.page.keyboard.press('g');
-    await waitForPicture(view, squareIn(green), 'a green square offline');
+    await waitForColumn(view, squareColumn, squareIn(green), 'a green square offline');
     await moveTo(view, barColumn, 10);
     await press(view);
     await moveTo(view, barColumn, 240, 8);
     await release(view);
-    await waitForPicture(view, (picture) => barAt(picture, 240), 'the bar at 240 offline');
+    await waitForColumn(
+      view,
+      barColumn,
+      (picture) => barAt(picture, 240),
+      'the bar at 240 offline',
+    );
     const icons = await view.page.evaluate(() =>
       Promise.all(
         ['icon-192.png', 'icon-512.png'].map(async (icon) => {
