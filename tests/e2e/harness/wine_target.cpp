@@ -109,7 +109,7 @@ double WineTarget::waitingSeconds(const Process& program) const
         try {
             serverWaited_ = ::waitingSeconds(wineserver_);
         } catch (const std::runtime_error&) {
-            // it has ended since: its last reading holds
+            wineserver_ = 0;  // it has ended since, and its last reading holds
         }
     }
     return Target::waitingSeconds(program) + serverWaited_;
