@@ -464,7 +464,7 @@ export function testPages() {
 // third of the CPU of the whole canvas, and decodes in a tenth of the time.
 export async function screenshot(view, column) {
   if (column === undefined) return pictureFromPng(await view.canvas.screenshot({ type: 'png' }));
-  const box = await view.canvas.boundingBox();
+  const { box } = view;
   const strip = pictureFromPng(
     await view.page.screenshot({
       type: 'png',
