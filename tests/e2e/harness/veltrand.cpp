@@ -281,7 +281,17 @@ std::optional<int> Veltrand::squareTop()
         fail("the window could not be read: " + windowState());
     }
     const std::optional<Span> seen = findSpan(column);
-    return seen ? std::optional<int>(seen->top) : std::nullopt;
+    if (!seen) {
+        return std::nullopt;
+    }
+    // A climbing square rises out of sight through the top edge: while only its lower part
+    // shows, its top is read off its bottom edge, so that it still steps with each tick.
+    if (seen->top == 0 && seen->bottom < shownHeight_ - 1) {
+        const int shownRows =
+            (scene::squareSize * shownHeight_ + scene::height / 2) / scene::height;
+        return seen->bottom + 1 - shownRows;
+    }
+    return seen->top;
 }
 
 // Once reaped, the program has nothing in /proc to read: only this process reaps it, so one that

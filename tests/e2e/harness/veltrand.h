@@ -89,7 +89,8 @@ public:
     // Waits until the square shows in that colour.
     void waitForSquareColour(Rgb colour);
 
-    // The square's top edge as the window shows it now; nullopt while it is wholly out of sight.
+    // The square's top edge as the window shows it now, above the window (below 0) while only its
+    // lower part shows; nullopt while it is wholly out of sight.
     std::optional<int> squareTop();
 
     // How long so far the program and the servers it waits on were held back: what a busy machine
