@@ -422,12 +422,18 @@ export async function lastFrame(view) {
 // One browser and one server for a file of tests, and a fresh page for each test, in that browser
 // or in one the test brings, from that server or one the test brings: when each test is done,
 // none of its pages may have shown an error in the console or asked a host other than its server.
+//
+// One browser runs at a time. With a second Firefox ESR 153 started beside the first, on Debian
+// 13, the first one's next page often never loaded, its parent process busy in a loop, and each
+// command to it timed out after: one suite in two failed so. A test that needs a browser of its
+// own takes it from launchOwnBrowser, which closes the shared one; the next test that needs that
+// starts it anew.
 export function testPages() {
   let browser;
   let server;
   const views = [];
+  const sharedBrowser = async () => (browser ??= await launchBrowser());
   before(async () => {
-    browser = await launchBrowser();
     server = await startServer();
   });
   // Each test's pages close as it ends: left open, every program before would go on drawing
@@ -449,10 +455,16 @@ export function testPages() {
     server?.close();
   });
   return {
-    browser: () => browser,
+    browser: sharedBrowser,
+    async launchOwnBrowser(options) {
+      await browser?.close();
+      browser = null;
+      return launchBrowser(options);
+    },
     server: () => server,
-    async freshPage(options = {}, url = server.url, inBrowser = browser) {
-      const view = { ...(await openPage(inBrowser, url, options)), home: url };
+    async freshPage(options = {}, url = server.url, inBrowser = undefined) {
+      const opened = await openPage(inBrowser ?? (await sharedBrowser()), url, options);
+      const view = { ...opened, home: url };
       views.push(view);
       return view;
     },

@@ -28,7 +28,6 @@ import {
   goOffline,
   green,
   height,
-  launchBrowser,
   longestWaitSince,
   moveTo,
   onPage,
@@ -56,7 +55,7 @@ import {
   yellow,
 } from './harness.mjs';
 
-const { freshPage, browser, server } = testPages();
+const { freshPage, browser, server, launchOwnBrowser } = testPages();
 
 describe('the page', () => {
   test('shows the 640 by 480 canvas unscaled with its controls below, and fits at 1024x768', async () => {
@@ -161,10 +160,10 @@ describe('the fall', () => {
   test(`ticks every 30 ms: the median period over 5 s is at most ${longestPeriod} ms`, async () => {
     const view = await freshPage();
     const start = (await recorded(view)).ticks.length;
-    const waitsBefore = threadWaits(browser());
+    const waitsBefore = threadWaits(view.page.browser());
     await new Promise((resolve) => setTimeout(resolve, 5000));
     const ticks = (await recorded(view)).ticks.slice(start);
-    const heldBackMs = longestWaitSince(browser(), waitsBefore);
+    const heldBackMs = longestWaitSince(view.page.browser(), waitsBefore);
     const expected = 150 - Math.ceil(heldBackMs / 30);
     assert.ok(
       ticks.length >= expected,
@@ -382,7 +381,7 @@ describe('the page under strain', () => {
   test('opened from a slow server, it still starts and falls', async () => {
     const slow = await startServer({ delayMs: 1500 });
     try {
-      const view = await openPage(browser(), slow.url);
+      const view = await openPage(await browser(), slow.url);
       assert.deepEqual(view.problems, []);
       assert.ok(Math.abs((await speedOver(view, 500)) - 10) <= 0.1);
       await view.page.close();
@@ -421,7 +420,7 @@ describe('the controls', () => {
   // in a page would take the focus back; the automation's clicks stay inside the page. So this
   // test has a browser of its own.
   test('Tab and Shift+Tab move the focus through the canvas and the colour buttons and out, the focus shows as a ring only then, and the keys still reach the program', async () => {
-    const ownBrowser = await launchBrowser();
+    const ownBrowser = await launchOwnBrowser();
     try {
       const view = await freshPage({}, server().url, ownBrowser);
       const focused = () => focusOf(view.page);
@@ -476,7 +475,7 @@ describe('the controls', () => {
   // in it, and the keys go to the framing page meanwhile: here the framing page keeps the focus,
   // and the browser ignores a script's request for it but during a click or a tap.
   test('framed and refused the focus, it still draws, and the first key after a click in it reaches the program', async () => {
-    const page = await browser().newPage();
+    const page = await (await browser()).newPage();
     try {
       await page.evaluateOnNewDocument(() => {
         const focusOfPage = HTMLElement.prototype.focus;
@@ -602,7 +601,7 @@ describe('the controls', () => {
 
 describe('GL failures', () => {
   test('with WebGL turned off, the page says so in place of the canvas and throws nothing', async () => {
-    const withoutWebgl = await launchBrowser({ webgl: false });
+    const withoutWebgl = await launchOwnBrowser({ webgl: false });
     try {
       const view = await openPage(withoutWebgl, server().url, { painted: false });
       await view.page.waitForSelector('#notice:not([hidden])', { timeout: 10000 });
@@ -797,7 +796,7 @@ describe('once visited', () => {
   }
 
   test('offline, a reload draws the scene, the keys and the slider work, and the icons are there', async () => {
-    const ownBrowser = await launchBrowser();
+    const ownBrowser = await launchOwnBrowser();
     const own = await startServer({ keptBy: 'the page alone' });
     try {
       await reloadOffline(await visit(ownBrowser, own.url), own);
@@ -821,7 +820,7 @@ describe('once visited', () => {
     for (const file of files) cpSync(join(webRoot, file), join(root, file));
     const served = () => readFileSync(join(root, 'index.html'), 'utf8');
     const servedDigest = () => createHash('sha256').update(served()).digest('hex');
-    const ownBrowser = await launchBrowser();
+    const ownBrowser = await launchOwnBrowser();
     const own = await startServer({ root, keptBy: 'the page alone' });
     try {
       // A cache that an earlier worker left, from a document of the same origin that has none.
@@ -893,7 +892,7 @@ describe('once visited', () => {
 
 describe('without JavaScript', () => {
   test('the page says in words that the program needs it, in place of the canvas and its controls', async () => {
-    const withoutJavascript = await launchBrowser({ javascript: false });
+    const withoutJavascript = await launchOwnBrowser({ javascript: false });
     try {
       const page = await withoutJavascript.newPage();
       await page.goto(server().url, { waitUntil: 'load' });
