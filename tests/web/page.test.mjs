@@ -94,10 +94,14 @@ describe('the page', () => {
       [scene.square.firstTop, scene.square.firstTop + 10].includes(frames[0].square.top),
       `the first frame shows the square at ${frames[0].square.top}`,
     );
-    const picture = await screenshot(view);
-    const square = span(picture, squareColumn);
-    assert.ok(square, 'no square shows');
-    assert.deepEqual(differencesFromScene(picture, square.top), []);
+    // On a busy machine the recorder may see the frame drawn before the browser shows it: the
+    // first picture with the square is the one read whole.
+    const picture = await waitForPicture(
+      view,
+      (shot) => span(shot, squareColumn) !== null || 'no square shows',
+      'the first picture',
+    );
+    assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
   });
 
   test("holds the program's script nowhere once it runs: not as text, not as an element", async () => {
