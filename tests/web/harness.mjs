@@ -289,11 +289,22 @@ export async function goOffline(page) {
 }
 
 // Runs in the page before its scripts: counts the program's 30 ms ticks with the page's own
-// clock, and after each painted frame notes the tick count and the square's and the bar's
-// column as the GL drawing buffer holds them.
+// clock, after each painted frame notes the tick count and the square's and the bar's column as
+// the GL drawing buffer holds them, and notes each parameter the page asks WebGL for.
 function installRecorder({ height, squareColumn, barColumn }) {
-  const recorder = { ticks: [], frames: [], animationFrames: 0, lastCorner: null };
+  const recorder = {
+    ticks: [],
+    frames: [],
+    animationFrames: 0,
+    lastCorner: null,
+    parametersAsked: [],
+  };
   window.veltrandRecorder = recorder;
+  const getParameterOfPage = WebGLRenderingContext.prototype.getParameter;
+  WebGLRenderingContext.prototype.getParameter = function (name) {
+    recorder.parametersAsked.push(name);
+    return getParameterOfPage.call(this, name);
+  };
   const setTimeoutOfPage = window.setTimeout;
   window.setTimeout = (callback, delay, ...rest) =>
     setTimeoutOfPage(

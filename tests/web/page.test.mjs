@@ -104,6 +104,15 @@ describe('the page', () => {
     assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
   });
 
+  // Each answer from WebGL waits for the GPU's process: the first, for it to make the drawing
+  // buffer, 12 to 22 ms in Firefox.
+  test('asks WebGL nothing while it draws the scene at the window size', async () => {
+    const view = await freshPage();
+    await view.page.waitForFunction(() => window.veltrandRecorder.frames.length >= 3);
+    const asked = await view.page.evaluate(() => window.veltrandRecorder.parametersAsked);
+    assert.deepEqual(asked, [], 'the page asked WebGL for these parameters');
+  });
+
   test("holds the program's script nowhere once it runs: not as text, not as an element", async () => {
     const view = await freshPage();
     const source = await (await fetch(server().url)).text();
