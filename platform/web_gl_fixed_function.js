@@ -39,10 +39,10 @@ mergeInto(LibraryManager.library, {
     // polygon: a pixel is covered when its centre lies inside, on the edge only for the edge
     // nearer the window's origin. GL first snaps the edge to its grid of subpixels, 1/16 of a
     // pixel in Chromium's SwiftShader, 1/256 in Mesa: an edge on the coarsest grid GL allows,
-    // 1/16, needs no snapping and no question to the thread that runs WebGL. The matrices leave an edge a
-    // rounding error off that grid (459.99999999999994 for the bar's 460), far finer than any
-    // grid of subpixels: such an edge is taken to be on it. The question, asked at the first
-    // picture, waited 12 to 22 ms in Firefox for that thread to make the drawing buffer.
+    // 1/16, needs no snapping and no question to the thread that runs WebGL. The matrices leave
+    // an edge a rounding error off that grid (459.99999999999994 for the bar's 460), far finer
+    // than any grid of subpixels: such an edge is taken to be on it. The question, asked at the
+    // first picture, waited 12 to 22 ms in Firefox for that thread to make the drawing buffer.
     firstPixelFrom: function (edge) {
       var gl = GLctx;
       var sixteenths = Math.round(edge * 16);

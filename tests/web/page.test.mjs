@@ -104,8 +104,8 @@ describe('the page', () => {
     assert.deepEqual(differencesFromScene(picture, span(picture, squareColumn).top), []);
   });
 
-  // Each answer from WebGL waits for the thread that runs it: the first, for it to make the drawing
-  // buffer, 12 to 22 ms in Firefox.
+  // Each answer from WebGL waits for the thread that runs WebGL: the first, for it to make the
+  // drawing buffer, 12 to 22 ms in Firefox.
   test('asks WebGL nothing while it draws the scene at the window size', async () => {
     const view = await freshPage();
     await view.page.waitForFunction(() => window.veltrandRecorder.frames.length >= 3);
