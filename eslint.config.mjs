@@ -16,7 +16,7 @@ export default [
   },
   {
     // The page's script takes the context from the script that made it, earlier in the page,
-    // and starts the program, whose script defines the factory startVeltrand.
+    // and starts the program, with the start that the program's scripts define before it.
     files: ['platform/web_page.js'],
     languageOptions: {
       globals: {
@@ -26,20 +26,12 @@ export default [
     },
   },
   {
-    // The fixed-function GL calls and the GLUT handlers are Emscripten libraries: these names are
-    // Emscripten's or the libraries' own, in scope where they are linked into the program's script.
-    files: ['platform/web_gl_*.js', 'platform/web_glut_*.js'],
+    // The program's start takes the GL and GLUT calls from the scripts before it.
+    files: ['platform/web_program.js'],
     languageOptions: {
       globals: {
-        mergeInto: 'readonly',
-        LibraryManager: 'readonly',
-        GLctx: 'readonly',
         webFixedFunction: 'readonly',
-        Browser: 'readonly',
-        GLUT: 'readonly',
-        Module: 'readonly',
-        getWasmTableEntry: 'readonly',
-        _glutReshapeWindow: 'readonly',
+        webGlut: 'readonly',
       },
     },
   },

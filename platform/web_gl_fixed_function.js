@@ -2,11 +2,11 @@
 // glRectf, glMatrixMode and gluOrtho2D, and glClearColor, glClear and glViewport, which pass on
 // to WebGL's own. Each rectangle has its sides along the window's axes, so it is drawn as a clear
 // of the pixels it covers, in a scissor box: no shader to compile or link before the first
-// picture. Emscripten's GL emulation (-sLEGACY_GL_EMULATION) has all of fixed-function GL but
-// glRectf, in 140 KB of script that the browser parses and runs before the first picture.
-mergeInto(LibraryManager.library, {
-  $webFixedFunction__deps: ['$GL'],
-  $webFixedFunction: {
+// picture. webFixedFunction(gl) gives these calls, as the program's module imports them, drawing
+// in the WebGL context gl.
+/* exported webFixedFunction */
+function webFixedFunction(gl) {
+  var state = {
     colour: [1, 1, 1],
     clearColour: [0, 0, 0, 0],
     // Column-major 4 by 4 matrices, by matrix mode: GL_MODELVIEW and GL_PROJECTION.
@@ -44,7 +44,6 @@ mergeInto(LibraryManager.library, {
     // than any grid of subpixels: such an edge is taken to be on it. The question, asked at the
     // first picture, waited 12 to 22 ms in Firefox for that thread to make the drawing buffer.
     firstPixelFrom: function (edge) {
-      var gl = GLctx;
       var sixteenths = Math.round(edge * 16);
       if (Math.abs(edge * 16 - sixteenths) < 1e-6) {
         edge = sixteenths / 16;
@@ -59,7 +58,6 @@ mergeInto(LibraryManager.library, {
     // The window coordinates of scene point (x, y): the projection and model-view matrices, then
     // the viewport.
     toWindow: function (x, y) {
-      var gl = GLctx;
       var viewport = this.viewport || [0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight];
       var m = this.multiply(this.matrices[0x1701], this.matrices[0x1700]);
       var w = m[3] * x + m[7] * y + m[15];
@@ -70,83 +68,73 @@ mergeInto(LibraryManager.library, {
         viewport[1] + ((deviceY + 1) * viewport[3]) / 2,
       ];
     },
-  },
+  };
 
-  glColor3f__deps: ['$webFixedFunction'],
-  glColor3f: function (red, green, blue) {
-    webFixedFunction.colour = [red, green, blue];
-  },
+  return {
+    glColor3f: function (red, green, blue) {
+      state.colour = [red, green, blue];
+    },
 
-  glMatrixMode__deps: ['$webFixedFunction'],
-  glMatrixMode: function (mode) {
-    webFixedFunction.matrixMode = mode;
-  },
+    glMatrixMode: function (mode) {
+      state.matrixMode = mode;
+    },
 
-  gluOrtho2D__deps: ['$webFixedFunction'],
-  gluOrtho2D: function (left, right, bottom, top) {
-    var state = webFixedFunction;
-    var ortho = [
-      2 / (right - left),
-      0,
-      0,
-      0,
-      0,
-      2 / (top - bottom),
-      0,
-      0,
-      0,
-      0,
-      -1,
-      0,
-      -(right + left) / (right - left),
-      -(top + bottom) / (top - bottom),
-      0,
-      1,
-    ];
-    state.matrices[state.matrixMode] = state.multiply(state.matrices[state.matrixMode], ortho);
-  },
+    gluOrtho2D: function (left, right, bottom, top) {
+      var ortho = [
+        2 / (right - left),
+        0,
+        0,
+        0,
+        0,
+        2 / (top - bottom),
+        0,
+        0,
+        0,
+        0,
+        -1,
+        0,
+        -(right + left) / (right - left),
+        -(top + bottom) / (top - bottom),
+        0,
+        1,
+      ];
+      state.matrices[state.matrixMode] = state.multiply(state.matrices[state.matrixMode], ortho);
+    },
 
-  glViewport__deps: ['$webFixedFunction'],
-  glViewport: function (x, y, width, height) {
-    webFixedFunction.viewport = [x, y, width, height];
-    GLctx.viewport(x, y, width, height);
-  },
+    glViewport: function (x, y, width, height) {
+      state.viewport = [x, y, width, height];
+      gl.viewport(x, y, width, height);
+    },
 
-  glClearColor__deps: ['$webFixedFunction'],
-  glClearColor: function (red, green, blue, alpha) {
-    webFixedFunction.clearColour = [red, green, blue, alpha];
-    GLctx.clearColor(red, green, blue, alpha);
-  },
+    glClearColor: function (red, green, blue, alpha) {
+      state.clearColour = [red, green, blue, alpha];
+      gl.clearColor(red, green, blue, alpha);
+    },
 
-  // The program's clear, of the whole window in its own clear colour, as it set them.
-  glClear__deps: ['$webFixedFunction'],
-  glClear: function (mask) {
-    var state = webFixedFunction;
-    var gl = GLctx;
-    if (state.drawingRectangles) {
-      gl.disable(gl.SCISSOR_TEST);
-      gl.clearColor.apply(gl, state.clearColour);
-      state.drawingRectangles = false;
-    }
-    gl.clear(mask);
-  },
+    // The program's clear, of the whole window in its own clear colour, as it set them.
+    glClear: function (mask) {
+      if (state.drawingRectangles) {
+        gl.disable(gl.SCISSOR_TEST);
+        gl.clearColor.apply(gl, state.clearColour);
+        state.drawingRectangles = false;
+      }
+      gl.clear(mask);
+    },
 
-  glRectf__deps: ['$webFixedFunction'],
-  glRectf: function (x1, y1, x2, y2) {
-    var state = webFixedFunction;
-    var gl = GLctx;
-    var corner = state.toWindow(x1, y1);
-    var opposite = state.toWindow(x2, y2);
-    var left = state.firstPixelFrom(Math.min(corner[0], opposite[0]));
-    var right = state.firstPixelFrom(Math.max(corner[0], opposite[0]));
-    var bottom = state.firstPixelFrom(Math.min(corner[1], opposite[1]));
-    var top = state.firstPixelFrom(Math.max(corner[1], opposite[1]));
-    if (!state.drawingRectangles) {
-      gl.enable(gl.SCISSOR_TEST);
-      state.drawingRectangles = true;
-    }
-    gl.scissor(left, bottom, right - left, top - bottom);
-    gl.clearColor(state.colour[0], state.colour[1], state.colour[2], 1);
-    gl.clear(gl.COLOR_BUFFER_BIT);
-  },
-});
+    glRectf: function (x1, y1, x2, y2) {
+      var corner = state.toWindow(x1, y1);
+      var opposite = state.toWindow(x2, y2);
+      var left = state.firstPixelFrom(Math.min(corner[0], opposite[0]));
+      var right = state.firstPixelFrom(Math.max(corner[0], opposite[0]));
+      var bottom = state.firstPixelFrom(Math.min(corner[1], opposite[1]));
+      var top = state.firstPixelFrom(Math.max(corner[1], opposite[1]));
+      if (!state.drawingRectangles) {
+        gl.enable(gl.SCISSOR_TEST);
+        state.drawingRectangles = true;
+      }
+      gl.scissor(left, bottom, right - left, top - bottom);
+      gl.clearColor(state.colour[0], state.colour[1], state.colour[2], 1);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+    },
+  };
+}

@@ -41,8 +41,8 @@
     }
   }
 
-  // platform/web_program_context.js made the program's context as soon as the browser had parsed
-  // the canvas. Where the browser makes none, the program is not loaded.
+  // platform/web_program_context.js made the program's context just before. Where the browser
+  // makes none, the program is not started.
   if (!programContext) {
     tell(
       'Veltrand draws with WebGL, and this browser offers none or has it turned off. ' +
@@ -67,16 +67,14 @@
     );
   }
   canvas.addEventListener('webglcontextlost', tellLost);
-  // A context lost while the rest of the page arrived told no listener: the program is not
-  // started in it.
+  // The browser may hand over a context already lost: the program is not started in it.
   if (programContext.isContextLost()) {
     tellLost();
     return;
   }
 
-  // Emscripten's GLUT listens for touches on the window, where browsers make listeners passive,
-  // and it misses touchcancel: the page takes every touch from it and plays the first finger on
-  // the canvas as the left button, in mouse events, as GLUT itself would.
+  // GLUT takes the mouse, not touches: the page plays the first finger on the canvas as the left
+  // button, in mouse events, and keeps the browser from scrolling or zooming for it.
   var finger = null;
   function playAsMouse(type, point) {
     canvas.dispatchEvent(
@@ -100,7 +98,6 @@
     return null;
   }
   function onTouch(event) {
-    event.stopImmediatePropagation();
     if (event.target === canvas && event.cancelable) event.preventDefault();
     if (event.type === 'touchstart') {
       var first = event.changedTouches[0];
@@ -129,7 +126,7 @@
     window.addEventListener(type, onTouch, { capture: true, passive: false });
   });
 
-  // GLUT cancels every key it has a code for, Tab, Enter and Space among them, which would trap
+  // GLUT cancels every key that types a character, Tab, Enter and Space among them, which would trap
   // the focus in the page and keep the buttons from working by keyboard: those keys bypass it.
   window.addEventListener(
     'keydown',
@@ -185,13 +182,13 @@
   }
   window.Module = {
     canvas: canvas,
-    preinitializedWebGLContext: programContext,
-    wasmBinary: moduleBytes,
+    context: programContext,
+    module: moduleBytes,
     // Only in the animation frame after the program's first picture: a focus asks for the page's
     // layout at once, which in the task that drew the picture held its frame back by 20 to 35 ms
     // here; in the animation frame the browser lays the page out for its first paint anyway.
     // A visitor who moved the focus while the page loaded keeps it where they put it.
-    postRun: function () {
+    started: function () {
       requestAnimationFrame(function () {
         if (document.activeElement === document.body || !document.activeElement) {
           focusCanvasQuietly();
@@ -199,16 +196,8 @@
       });
     },
   };
-
-  // The program's script waits in the page as text, in a script element of type text/plain, so
-  // that the browser parses it only now, once the context is made; inserted, it runs at once, in
-  // this task, and defines the program's factory (MODULARIZE), started here.
-  // Once run, its text is needed no more, neither copy of it: 46 KB each.
-  var programText = document.getElementById('program');
-  var programScript = document.createElement('script');
-  programScript.textContent = programText.textContent;
-  document.body.appendChild(programScript);
-  programScript.remove();
-  programText.remove();
   startVeltrand(window.Module);
+  // The program's script has defined its calls, which hold what they need: its text is needed no
+  // more.
+  document.getElementById('program').remove();
 })();

@@ -333,7 +333,7 @@ function installRecorder({ height, squareColumn, barColumn }) {
   window.requestAnimationFrame = (callback) =>
     requestAnimationFrameOfPage((time) => {
       callback(time);
-      const gl = window.Module && window.Module.ctx;
+      const gl = window.Module && window.Module.context;
       const corner = new Uint8Array(4);
       if (gl) gl.readPixels(10, 10, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, corner);
       recorder.animationFrames += 1;
@@ -402,7 +402,7 @@ export async function waitForFirstFrame(page, problems) {
       lastCorner: window.veltrandRecorder.lastCorner,
       visibility: document.visibilityState,
       focused: document.hasFocus(),
-      context: Boolean(window.Module && window.Module.ctx),
+      context: Boolean(window.Module && window.Module.context),
     }));
     throw new Error(`no painted frame in 30 s: ${JSON.stringify({ ...seen, problems })}`, {
       cause: error,

@@ -116,7 +116,7 @@ describe('the page', () => {
   test("holds the program's script nowhere once it runs: not as text, not as an element", async () => {
     const view = await freshPage();
     const source = await (await fetch(server().url)).text();
-    const program = source.match(/<script type="text\/plain" id="program">([^]*?)<\/script>/)[1];
+    const program = source.match(/<script id="program">([^]*?)<\/script>/)[1];
     assert.ok(program.length > 10000, `the program's script is ${program.length} characters`);
     const held = await view.page.evaluate(
       (sample) => document.documentElement.outerHTML.split(sample).length - 1,
@@ -355,24 +355,21 @@ describe('the keys', () => {
     }
   });
 
-  // Known difference: Emscripten's GLUT makes a letter a capital only while Shift is held. With
-  // Caps Lock on, a browser reports a capital without Shift, which the page takes as the small
-  // letter, where the desktop program ignores it.
-  test('with Caps Lock on, Y, G and R without Shift paint as y, g and r', async () => {
+  // With Caps Lock on, a browser reports a capital without Shift: the program takes it as the
+  // capital it is and ignores it, as on the desktop. A small letter after them still paints.
+  test('with Caps Lock on, Y, G and R without Shift change nothing', async () => {
     const view = await freshPage();
-    for (const [key, colour] of [
-      ['G', green],
-      ['R', red],
-      ['Y', yellow],
-    ]) {
+    for (const key of ['G', 'R', 'Y']) {
       await view.page.keyboard.press(key);
-      await waitForColumn(
-        view,
-        squareColumn,
-        squareIn(colour),
-        `the square in ${colour} after ${key}`,
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const square = span(await screenshot(view, squareColumn), squareColumn);
+      assert.ok(
+        !square || same(square.colour, yellow),
+        `after ${key} the square turned ${square?.colour}`,
       );
     }
+    await view.page.keyboard.press('g');
+    await waitForColumn(view, squareColumn, squareIn(green), 'the square in green after g');
   });
 
   test('a key held down, repeating, keeps its colour and the page working', async () => {
@@ -530,7 +527,7 @@ describe('the controls', () => {
   ];
   for (const { tabs, expected } of focusedWhileLoading) {
     test(`${tabs} Tab while the page loads leaves the focus on the ${expected.what} after the first picture`, async () => {
-      const slow = await startServer({ holdAt: '<script type="text/plain" id="program">' });
+      const slow = await startServer({ holdAt: '<script id="program">' });
       try {
         const tabWhileHeld = async (page) => {
           for (let tab = 0; tab < tabs; ++tab) await page.keyboard.press('Tab');
@@ -621,7 +618,7 @@ describe('GL failures', () => {
       const shown = await view.page.evaluate(() => ({
         notice: document.getElementById('notice').textContent,
         canvas: document.querySelector('canvas').hidden,
-        program: [...document.scripts].some((script) => script.src.endsWith('veltrand.js')),
+        program: window.Module !== undefined,
       }));
       assert.match(shown.notice, /needs? WebGL|draws with WebGL/);
       assert.match(shown.notice, /turned it off|turned off/);
@@ -639,12 +636,12 @@ describe('GL failures', () => {
     }
   });
 
-  // The context lost in the moment after the page made it, while the rest of the page is still on
-  // its way, or as the page's script starts the program in it: the page says so as it does for a
-  // later loss. Each runs in the page while its rest is held back.
+  // The canvas's context already lost when the page's script asks for it, or lost as the page's
+  // script starts the program in it: the page says so as it does for a later loss. Each runs in
+  // the page while its rest is held back.
   const lostAtStart = [
     {
-      when: 'before the rest of the page arrives',
+      when: "before the page's script asks for it",
       whileHeld: () => {
         const context = document.getElementById('canvas').getContext('webgl');
         const lost = new Promise((resolve) =>
@@ -671,7 +668,7 @@ describe('GL failures', () => {
   ];
   for (const { when, whileHeld } of lostAtStart) {
     test(`with the context lost ${when}, the page says the picture was lost, with Reload`, async () => {
-      const slow = await startServer({ holdAt: '<script type="text/plain" id="program">' });
+      const slow = await startServer({ holdAt: '<script id="program">' });
       try {
         const run = (page) => page.evaluate(whileHeld);
         const view = await freshPage(
@@ -697,7 +694,7 @@ describe('GL failures', () => {
   test('with the context lost, the page says the picture was lost and how to get it back, and its Reload brings it back', async () => {
     const view = await freshPage();
     await view.page.evaluate(() => {
-      window.loseContext = window.Module.ctx.getExtension('WEBGL_lose_context');
+      window.loseContext = window.Module.context.getExtension('WEBGL_lose_context');
       window.loseContext.loseContext();
     });
     await view.page.waitForSelector('#notice:not([hidden])', { timeout: 5000 });

@@ -52,7 +52,7 @@ const server = await startServer();
 try {
   const view = await openPage(browser, server.url);
   const heap = async () => (await view.page.metrics()).JSHeapUsedSize;
-  const programMemory = () => view.page.evaluate(() => window.Module.HEAP8.length);
+  const programMemory = () => view.page.evaluate(() => window.Module.memory.buffer.byteLength);
   const expected = { barTop: 0, dragging: false, colour: 'yellow' };
   const pointer = { x: width / 2, y: height / 2 };
   const viewport = view.page.viewport();
