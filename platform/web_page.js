@@ -126,8 +126,8 @@
     window.addEventListener(type, onTouch, { capture: true, passive: false });
   });
 
-  // GLUT cancels every key that types a character, Tab, Enter and Space among them, which would trap
-  // the focus in the page and keep the buttons from working by keyboard: those keys bypass it.
+  // GLUT cancels every key that types a character, Tab, Enter and Space among them, which would
+  // trap the focus in the page and keep the buttons from working by keyboard: those keys pass it.
   window.addEventListener(
     'keydown',
     function (event) {
