@@ -12,9 +12,10 @@ function startVeltrand(program) {
       return table.get(pointer);
     }),
   );
-  // The module is 1 KB: compiled at once, in this task, it costs well under a millisecond, where
-  // compiling it apart would have the program's start wait for another task. It is a WASI
-  // command, which asks the system for its arguments, and to end the process once main returns.
+  // The module is 2 KB: compiled at once, in this task, it and its imports took about a
+  // millisecond in Firefox here, where compiling it apart would have the program's start wait for
+  // another task. It is a WASI command, which asks the system for its arguments, and to end the
+  // process once main returns.
   var memory = null;
   var system = {
     // No arguments: a page has no command line.
